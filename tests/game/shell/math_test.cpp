@@ -1,0 +1,113 @@
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "play/player.h"
+#include "shell_fixture.h"
+
+using MathTest = ShellTest;
+
+TEST_F(MathTest, GeneratorSequenceFromSeedTen) {
+  RandomSeed = 10;
+  const uint32_t seeds[] = {488281251u, 577649336u, 2715205849u, 2893109590u, 201511743u,
+                            1213517668u};
+  for (uint32_t expected : seeds) {
+    RandomInt(7);
+    EXPECT_EQ(RandomSeed, expected);
+  }
+  struct Case {
+    int n;
+    int values[6];
+    bool is_signed;
+  };
+  const Case cases[] = {{100, {51, 36, 47, 6, 43, 68}, false},
+                        {360, {291, 176, 87, 66, 303, 148}, false},
+                        {5, {1, 1, -2, -1, 3, 3}, true}};
+  for (const Case& c : cases) {
+    RandomSeed = 10;
+    for (int v : c.values)
+      EXPECT_EQ(c.is_signed ? RandomIntSigned(c.n) : RandomInt(c.n), v) << "n=" << c.n;
+  }
+}
+
+TEST_F(MathTest, GeneratorEdgeCounts) {
+  RandomSeed = 0;
+  EXPECT_EQ(RandomInt(3), 1);  // the boot's demo pick
+  RandomSeed = 1234;
+  EXPECT_EQ(RandomInt(0), 0);
+  EXPECT_EQ(RandomInt(-5), 0);
+  EXPECT_EQ(RandomSeed, 1234u);  // no draw
+  EXPECT_EQ(RandomInt(1), 0);
+  EXPECT_NE(RandomSeed, 1234u);
+  // A count below 1 would divide by zero: still one draw, result 0.
+  RandomSeed = 10;
+  EXPECT_EQ(RandomIntSigned(0), 0);
+  EXPECT_EQ(RandomSeed, 488281251u);
+  RandomSeed = 0x80000000u - 1u;  // next seed is negative as int
+  EXPECT_EQ(RandomIntSigned(-1), 0);
+}
+
+TEST_F(MathTest, ConstantsAndTrigUseSinglePrecisionPi) {
+  EXPECT_EQ(std::bit_cast<uint64_t>(kDegreeFactor), 0x3F91DF46AAAAAAABull);
+  EXPECT_EQ(std::bit_cast<uint64_t>(kPiSingle), 0x400921FB60000000ull);
+  EXPECT_EQ(CosDeg(90), -4.371139000186241e-08);
+  EXPECT_EQ(SinDeg(180), -8.742278000372475e-08);
+  EXPECT_EQ(CosDeg(180), -0.9999999999999962);
+  EXPECT_EQ(VectorAngleSigned(1, 1), 44.999998747760955);
+  EXPECT_EQ(VectorAngle(-1, -1), 225.00000375671715);
+}
+
+TEST_F(MathTest, AnglesToThePlayerAndSteps) {
+  InitPlayerForGame();
+  double px, py;
+  GetPlayerCore(&px, &py);
+  EXPECT_EQ(AngleToPlayer(px, py - 100), 89.99999749552191);
+  EXPECT_EQ(AngleToPlayerInSteps(px, py - 100, 15), 75.0);  // just short of 90
+  EXPECT_EQ(AngleToPlayerInSteps(px + 100, py, 15), 165.0);
+  EXPECT_EQ(AngleToPlayerInSteps(px + 100, py, 0), 179.0);
+  EXPECT_EQ(AngleToPlayerInSteps(px + 100, py, -15), 165.0);
+  EXPECT_EQ(AngleToPlayerInSteps(px + 100, py, std::numeric_limits<int32_t>::min()), 0.0);
+  // Up and to the right: -45 wraps only for the centre variant.
+  EXPECT_LT(AngleToPlayer(px - 100, py + 100), 0.0);
+  EXPECT_GT(AngleToPlayerCentre(px - 100, py + 100), 180.0);
+  EXPECT_EQ(Distance(0, 0, 3, 4), 5.0);
+}
+
+TEST_F(MathTest, StepsTruncateTowardZero) {
+  // An angle of -37.9 in steps of 15 is -30: aim at it from a computed point.
+  InitPlayerForGame();
+  double px, py;
+  GetPlayerCore(&px, &py);
+  double a = -37.9 * kDegreeFactor;
+  double sx = px - 100 * std::cos(a), sy = py - 100 * std::sin(a);
+  ASSERT_NEAR(AngleToPlayer(sx, sy), -37.9, 1e-4);
+  EXPECT_EQ(AngleToPlayerInSteps(sx, sy, 15), -30.0);
+}
+
+TEST_F(MathTest, WrapAndTurnTables) {
+  const std::pair<double, double> wraps[] = {
+      {-0.5, 0}, {-1.5, 359}, {725.9, 5}, {359.99, 359}, {-360, 0}, {1e300, 232}};
+  for (auto [in, out] : wraps) EXPECT_EQ(WrapAngleInt(in), out) << in;
+  struct Turn {
+    double current, target, step, result;
+  };
+  const Turn turns[] = {{350, 10, 5, 355}, {355, 10, 5, 0},   {10, 350, 5, 5},
+                        {1, 300, 2, -1},   {100, 102, 5, 102}, {102, 100, 5, 100},
+                        {50, 50, 5, 50},   {-10, 20, 5, 355}};
+  for (const Turn& t : turns)
+    EXPECT_EQ(TurnAngleToward(t.current, t.target, t.step), t.result)
+        << t.current << " -> " << t.target;
+}
+
+TEST_F(MathTest, TruncationIsDefinedForEveryDouble) {
+  const std::pair<double, int32_t> cases[] = {
+      {2.9, 2},
+      {-2.9, -2},
+      {2147483647.9, 2147483647},
+      {-2147483648.9, std::numeric_limits<int32_t>::min()},
+      {2147483648.0, std::numeric_limits<int32_t>::min()},
+      {-1e20, std::numeric_limits<int32_t>::min()},
+      {std::nan(""), std::numeric_limits<int32_t>::min()},
+      {std::numeric_limits<double>::infinity(), std::numeric_limits<int32_t>::min()}};
+  for (auto [in, out] : cases) EXPECT_EQ(TruncToInt(in), out) << in;
+}
