@@ -44,6 +44,8 @@ void ConfigureAutomationFromEnvironment();
 // Test setters; a limit of 0 disables quitting.
 void SetQuitAfterFrames(uint64_t frames);
 void SetInputScript(std::vector<ScriptEvent> events);
+// Forgets the limit and the script; frames count again from the presents
+// made after the call.
 void ResetAutomationForTesting();
 
 }  // namespace platform::window
