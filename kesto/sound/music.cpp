@@ -54,13 +54,13 @@ void ReleaseSegment() {
   g_music.segment = nullptr;
 }
 
-// Without a sound font MIDI music is silent: the log says why, once a run.
+// Without a sound font MIDI music is silent: the log says why, once each
+// time the sound layer starts (a restarted library starts a new log).
 void NoteSilentMidi() {
-  static bool noted = false;
-  if (noted) return;
+  if (g_music.silent_midi_noted) return;
   const std::string reason = audio::MidiSynthesisNote();
   if (reason.empty()) return;
-  noted = true;
+  g_music.silent_midi_noted = 1;
   SoundLogFormat("%s", reason.c_str());
 }
 
