@@ -18,6 +18,7 @@
 #include "graphics/graphics_host.h"
 #include "graphics/screen.h"
 #include "kesto/kesto.h"
+#include "kesto/library_fixture.h"
 #include "platform/clock.h"
 #include "platform/input/input_devices.h"
 #include "platform/video/display.h"
@@ -32,22 +33,8 @@ namespace in = platform::input;
 
 namespace {
 
-// Every test runs in its own process: a fresh library, a temporary start
-// directory with its own lock file, and a clock that moves a little on each
-// yield so busy waits end.
-class StartupTest : public ::testing::Test {
+class StartupTest : public LibraryFixture {
  protected:
-  void SetUp() override {
-    setenv("KESTO_INSTANCE_LOCK", dir_.file("Kesto.lock").c_str(), 1);
-    setenv("KESTO_PRESENTER", "null", 1);
-    clock_.on_sleep = [this](uint64_t ns) {
-      if (ns == 0) clock_.Advance(100000);
-    };
-    platform::SetClockForTesting(&clock_);
-    pw::ResetAutomationForTesting();
-  }
-  void TearDown() override { platform::SetClockForTesting(nullptr); }
-
   std::string ReadLog() const {
     std::ifstream f(dir_.file("AppLog.txt"), std::ios::binary);
     std::ostringstream s;
@@ -84,9 +71,6 @@ class StartupTest : public ::testing::Test {
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[lines.size() - 3], "Alloc memory dump");
   }
-
-  ScopedTempDir dir_{true};
-  platform::ManualClock clock_{5000000000ull};
 };
 
 TEST_F(StartupTest, StartAndStopWriteTheSequenceAndLeaveNoWindow) {
