@@ -49,7 +49,9 @@ class LibraryFixture : public ::testing::Test {
     AppLogState& log = GetAppLogState();
     log.stamps_off = 0;
     log.logging_off = 0;
-    ResetScreenStateForTesting();
+    Screen() = ScreenSettings{};
+    DirectDrawState& dd = DDState();
+    dd.direct3d_disabled = dd.system_memory_only = dd.cpu_probe_flag = false;
     platform::window::ResetAutomationForTesting();
     platform::window::SystemFaultsForTesting() = platform::window::SystemFaults{};
     platform::input::ResetInputForTesting();

@@ -328,7 +328,11 @@ TEST_F(StartupTest, AStoppedLibraryStartsAgainAsItDidTheFirstTime) {
     EXPECT_EQ(StopLibrary(), 0);
     platform::SetClockForTesting(&clock_);
     EXPECT_EQ(GetTrackedMemoryState().count, 0);
-    return std::make_pair(device, LogLines());
+    // Free memory is the machine's at the moment, not the library's.
+    std::vector<std::string> lines = LogLines();
+    std::erase_if(
+        lines, [](const std::string& l) { return l.find("空きメモリ領域") != std::string::npos; });
+    return std::make_pair(device, lines);
   };
   const auto first = run();
   EXPECT_GE(first.first, 0);

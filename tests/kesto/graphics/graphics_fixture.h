@@ -10,6 +10,7 @@
 
 #include "core/screen_log.h"
 #include "graphics/graphics_host.h"
+#include "graphics/graphics_manager.h"
 #include "graphics/present.h"
 #include "graphics/screen.h"
 #include "platform/clock.h"
@@ -35,6 +36,7 @@ class GraphicsTest : public ::testing::Test {
     platform::video3d::Reset3DForTesting();
     platform::video3d::Config3D().available = false;
     ResetGraphicsHost();
+    SetGraphicsRestoreCallback(nullptr);  // graphics reload from their files
     platform::SetClockForTesting(&clock_);
     // Each poll of the display takes 50 microseconds.
     clock_.on_sleep = [this](uint64_t ns) {

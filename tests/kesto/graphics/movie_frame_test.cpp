@@ -119,11 +119,14 @@ TEST_F(MovieFrameTest, AMovieGraphicPlaysInTheShownFramesAndStandsStillWithoutTh
     last = shown;
     if (!lost_focus && shown == 12) {
       lost_focus = true;
-      const double left = Seconds();
+      const uint64_t left_ns = clock_.NowNanoseconds();
       LoseFocusFor(2000);
       ASSERT_EQ(PumpFrameMessages(), 0);  // held until the focus is back
-      paused = Seconds() - left;
-      EXPECT_GE(paused, 2.0);
+      // In whole nanoseconds: a difference of two times in seconds can
+      // round below the two seconds it is.
+      const uint64_t paused_ns = clock_.NowNanoseconds() - left_ns;
+      EXPECT_GE(paused_ns, 2000000000u);
+      paused = static_cast<double>(paused_ns) / 1e9;
     }
   }
   EXPECT_TRUE(lost_focus);
