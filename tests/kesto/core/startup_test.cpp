@@ -328,10 +328,13 @@ TEST_F(StartupTest, AStoppedLibraryStartsAgainAsItDidTheFirstTime) {
     EXPECT_EQ(StopLibrary(), 0);
     platform::SetClockForTesting(&clock_);
     EXPECT_EQ(GetTrackedMemoryState().count, 0);
-    // Free memory is the machine's at the moment, not the library's.
+    // Free memory and the processor's speed (its counter against the clock)
+    // are the machine's at the moment, not the library's.
     std::vector<std::string> lines = LogLines();
-    std::erase_if(
-        lines, [](const std::string& l) { return l.find("空きメモリ領域") != std::string::npos; });
+    std::erase_if(lines, [](const std::string& l) {
+      return l.find("空きメモリ領域") != std::string::npos ||
+             l.find("ＣＰＵ動作速度") != std::string::npos;
+    });
     return std::make_pair(device, lines);
   };
   const auto first = run();
