@@ -162,7 +162,10 @@ int BlitGraphicSourceRect(int x, int y, int src_x, int src_y, int width, int hei
                           int transparent, int turn) {
   DrawState& s = GetDrawState();
   const Rect kept = s.area;
-  Rect narrowed{x, y, ClampedSum(int64_t{x} + width), ClampedSum(int64_t{y} + height)};
+  // A negative width or height shows nothing, on either path (the rectangle
+  // is not turned round).
+  Rect narrowed{x, y, ClampedSum(int64_t{x} + std::max(width, 0)),
+                ClampedSum(int64_t{y} + std::max(height, 0))};
   ClipRect(&narrowed, kept);
   s.area = narrowed;
   int result;
