@@ -84,28 +84,31 @@ void ProbeOs() {
 
 // The DirectX ladder: each step that fails logs its line and ends it.
 uint32_t ProbeDirectX() {
+  using Op = pw::DirectXProbe;
   struct Step {
-    int number;
+    Op op;
     uint32_t level;  // reached when the step succeeds; 0 keeps the last
     const char* failure;
   };
   static const Step kSteps[] = {
-      {1, 0, "DirectX がインストールされていません\n"},
-      {2, 0, "DirectDrawCreate ファンクションが見つかりませんでした\n"},
-      {3, 0x10000, "DirectDrawCreate ファンクションが失敗しました\n"},
-      {4, 0x20000, "DirectDraw2 インターフェイスの取得に失敗しました\n"},
-      {5, 0x30000, "DirecInput.DLL のロードに失敗しました\n"},
-      {6, 0, "協調設定を変更できませんでした\n"},
-      {7, 0, "DirectDrawSurface オブジェクトの作成に失敗しました\n"},
-      {8, 0x50000, "DirectDrawSurface3 インターフェイスの取得に失敗しました\n"},
-      {9, 0x60000, "DirectDrawSurface4 インターフェイスの取得に失敗しました\n"},
-      {10, 0, "DirectMusic インターフェイスの取得に失敗しました\n"},
-      {11, 0x70000, "DirectDrawCreateEx ファンクションが見つかりませんでした\n"},
-      {12, 0x80000, "D33D8.DLL はありませんでした\n"},
+      {Op::kLoadDirectDraw, 0, "DirectX がインストールされていません\n"},
+      {Op::kFindDirectDrawCreate, 0, "DirectDrawCreate ファンクションが見つかりませんでした\n"},
+      {Op::kCreateDirectDraw, 0x10000, "DirectDrawCreate ファンクションが失敗しました\n"},
+      {Op::kQueryDirectDraw2, 0x20000, "DirectDraw2 インターフェイスの取得に失敗しました\n"},
+      {Op::kLoadDirectInput, 0, "DirecInput.DLL のロードに失敗しました\n"},
+      {Op::kFindDirectInputCreate, 0x30000, "DirecInputCreateA が見つかりませんでした\n"},
+      {Op::kSetCooperativeLevel, 0, "協調設定を変更できませんでした\n"},
+      {Op::kCreatePrimarySurface, 0, "DirectDrawSurface オブジェクトの作成に失敗しました\n"},
+      {Op::kQuerySurface3, 0x50000, "DirectDrawSurface3 インターフェイスの取得に失敗しました\n"},
+      {Op::kQuerySurface4, 0x60000, "DirectDrawSurface4 インターフェイスの取得に失敗しました\n"},
+      {Op::kCreateDirectMusic, 0, "DirectMusic インターフェイスの取得に失敗しました\n"},
+      {Op::kFindDirectDrawCreateEx, 0, "DirectDrawCreateEx ファンクションが見つかりませんでした\n"},
+      {Op::kCreateDirectDraw7, 0x70000, "DirectDrawCreateEx ファンクションが失敗しました\n"},
+      {Op::kLoadDirect3D8, 0x80000, "D33D8.DLL はありませんでした\n"},
   };
   uint32_t version = 0;
   for (const Step& step : kSteps) {
-    if (!pw::DirectXProbeStep(step.number)) {
+    if (!pw::DirectXProbeStep(step.op)) {
       CoreLog(step.failure);
       break;
     }

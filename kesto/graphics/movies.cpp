@@ -195,6 +195,16 @@ int SetMovieOwner(int movie, int graphic) {
   return 0;
 }
 
+int CloseMovie(int movie) {
+  MovieRecord* m = GetMovieRecord(movie);
+  if (!m) return -1;
+  ReleaseStreamObjects(m);
+  CloseFrameEvent(m);
+  g_movies.Remove(RecordTable<MovieRecord>::SlotOf(movie));
+  GfxFree(m);
+  return 0;
+}
+
 int CloseMovieOfGraphic(int graphic) {
   GraphicRecord* g = GetGraphicRecord(graphic);
   if (!g) return -1;

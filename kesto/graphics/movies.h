@@ -43,6 +43,8 @@ int OpenMovieStream(MovieRecord* movie, platform::video::DirectDraw* object, con
 MovieRecord* GetMovieRecord(int handle);
 // Ties a movie to the graphic that shows it (the one whose deletion closes it).
 int SetMovieOwner(int movie, int graphic);
+// Closes a movie that no graphic shows (yet): its streams and its record.
+int CloseMovie(int movie);
 int CloseMovieOfGraphic(int graphic);
 int UpdateMovieFrame(int graphic);
 int ResumeMovie(int graphic);

@@ -174,35 +174,78 @@ TEST_F(StartupTest, ASecondCopyEndsWithCodeZeroAndKeepsTheFirstCopysLog) {
 }
 
 TEST_F(StartupTest, MissingDirectXEndsTheProcessWithAMessage) {
-  pw::SystemFaultsForTesting().directx_fail_step = 1;
+  pw::SystemFaultsForTesting().directx_fail = pw::DirectXProbe::kLoadDirectDraw;
   EXPECT_EXIT(StartLibrary(), ::testing::ExitedWithCode(255), "DirectX");
   ExpectLinesInOrder({"\tDirectX がインストールされていません", "\tＤｉｒｅｃｔＸ　Ver0.0"});
   // Nothing was shut down: no dump.
   EXPECT_EQ(ReadLog().find("Alloc memory dump"), std::string::npos);
 }
 
+// Every operation of the probe has its own failure line; the version word
+// keeps the last level reached, and below version 7 the probe ends the
+// process after its report.
 TEST_F(StartupTest, TheDirectXLadderKeepsTheLastLevelReached) {
+  using Op = pw::DirectXProbe;
   struct Case {
-    int fail_step;
+    Op fail;
     uint32_t version;
-    const char* line;
+    const char* failure;  // null: no step fails
+    const char* version_line;
   };
   const Case cases[] = {
-      {12, 0x70000, "\tＤｉｒｅｃｔＸ　Ver7.0"},
-      {0, 0x80000, "\tＤｉｒｅｃｔＸ　Ver8.0以上"},
+      {Op::kLoadDirectDraw, 0, "DirectX がインストールされていません", "Ver0.0"},
+      {Op::kFindDirectDrawCreate, 0, "DirectDrawCreate ファンクションが見つかりませんでした",
+       "Ver0.0"},
+      {Op::kCreateDirectDraw, 0, "DirectDrawCreate ファンクションが失敗しました", "Ver0.0"},
+      {Op::kQueryDirectDraw2, 0x10000, "DirectDraw2 インターフェイスの取得に失敗しました",
+       "Ver1.0"},
+      {Op::kLoadDirectInput, 0x20000, "DirecInput.DLL のロードに失敗しました", "Ver2.0"},
+      {Op::kFindDirectInputCreate, 0x20000, "DirecInputCreateA が見つかりませんでした", "Ver2.0"},
+      {Op::kSetCooperativeLevel, 0x30000, "協調設定を変更できませんでした", "Ver3.0"},
+      {Op::kCreatePrimarySurface, 0x30000, "DirectDrawSurface オブジェクトの作成に失敗しました",
+       "Ver3.0"},
+      {Op::kQuerySurface3, 0x30000, "DirectDrawSurface3 インターフェイスの取得に失敗しました",
+       "Ver3.0"},
+      {Op::kQuerySurface4, 0x50000, "DirectDrawSurface4 インターフェイスの取得に失敗しました",
+       "Ver5.0"},
+      {Op::kCreateDirectMusic, 0x60000, "DirectMusic インターフェイスの取得に失敗しました",
+       "Ver6.0"},
+      {Op::kFindDirectDrawCreateEx, 0x60000,
+       "DirectDrawCreateEx ファンクションが見つかりませんでした", "Ver6.0"},
+      {Op::kCreateDirectDraw7, 0x60000, "DirectDrawCreateEx ファンクションが失敗しました",
+       "Ver6.0"},
+      {Op::kLoadDirect3D8, 0x70000, "D33D8.DLL はありませんでした", "Ver7.0"},
+      {Op::kNone, 0x80000, nullptr, "Ver8.0以上"},
   };
   for (const Case& c : cases) {
-    pw::SystemFaultsForTesting().directx_fail_step = c.fail_step;
+    SCOPED_TRACE(c.version_line);
+    pw::SystemFaultsForTesting().directx_fail = c.fail;
     std::snprintf(CoreState().kept.log_folder_path, 260, "%s", dir_.path().c_str());
     CoreLogInit(false);
-    EXPECT_EQ(ProbeSystem(), 0);
-    uint32_t lib = 0, dx = 0, os = 0;
-    ReadVersionWords(&lib, &dx, &os);
-    EXPECT_EQ(lib, 0x2200u);
-    EXPECT_EQ(dx, c.version);
-    EXPECT_EQ(os, 263u);
-    ExpectLinesInOrder({c.line});
+    if (c.version < 0x70000) {
+      EXPECT_EXIT(ProbeSystem(), ::testing::ExitedWithCode(255), "DirectX");
+    } else {
+      EXPECT_EQ(ProbeSystem(), 0);
+      uint32_t lib = 0, dx = 0, os = 0;
+      ReadVersionWords(&lib, &dx, &os);
+      EXPECT_EQ(lib, 0x2200u);
+      EXPECT_EQ(dx, c.version);
+      EXPECT_EQ(os, 263u);
+    }
+    const std::string version = std::string("\tＤｉｒｅｃｔＸ　") + c.version_line;
+    if (c.failure) {
+      ExpectLinesInOrder({std::string("\t") + c.failure, version});
+    } else {
+      ExpectLinesInOrder({version});
+    }
+    // Only the failing step speaks.
+    const std::string log = ReadLog();
+    const auto spoken = std::count_if(std::begin(cases), std::end(cases), [&](const Case& o) {
+      return o.failure && log.find(o.failure) != std::string::npos;
+    });
+    EXPECT_EQ(spoken, c.failure ? 1 : 0);
   }
+  pw::SystemFaultsForTesting().directx_fail = Op::kNone;
   EXPECT_EQ(ReadVersionWords(nullptr, nullptr, nullptr), 0);
 }
 
