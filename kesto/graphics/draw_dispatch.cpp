@@ -12,6 +12,7 @@
 #include "graphics/draw_state.h"
 #include "graphics/graphic_table.h"
 #include "graphics/graphics_host.h"
+#include "graphics/movie_overlay.h"
 #include "graphics/movies.h"
 #include "graphics/software_draw_services.h"
 #include "graphics/surface_2d.h"
@@ -96,6 +97,11 @@ int Prepare(int handle, GraphicRecord** out) {
 int BlitGraphicAtBody(int x, int y, int graphic, int transparent) {
   GraphicRecord* g = nullptr;
   if (int r = Prepare(graphic, &g); r != 1) return r;
+  if (MovieRecord* m = OverlayMovieOfGraphic(*g)) {
+    // The display shows it; nothing is drawn into the target.
+    ShowMovieOverlay(1, x, y, m, 1);
+    return -1;
+  }
   if (!g->texture) return DrawGraphicSoftware(x, y, *g, transparent);
   if (!Subtracting(*g)) return G_D3D_DrawGraph(x, y, g, transparent);
   return Bracketed(
@@ -106,6 +112,10 @@ int BlitGraphicAtBody(int x, int y, int graphic, int transparent) {
 int BlitGraphicStretchedBody(int x1, int y1, int x2, int y2, int graphic, int transparent) {
   GraphicRecord* g = nullptr;
   if (int r = Prepare(graphic, &g); r != 1) return r;
+  if (MovieRecord* m = OverlayMovieOfGraphic(*g)) {
+    ShowMovieOverlay(OverlayScale(x1, x2, g->width), x1, y1, m, 1);
+    return -1;
+  }
   if (!g->texture) return G_DDraw_DrawExtendGraph(x1, y1, x2, y2, g, transparent);
   if (!Subtracting(*g)) return G_D3D_DrawExtendGraph(x1, y1, x2, y2, g, transparent);
   const Rect rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};

@@ -1,7 +1,5 @@
 #include "graphics/screen.h"
 
-#include <cstring>
-
 #include "graphics/device3d_services.h"
 #include "graphics/draw_state.h"
 #include "core/screen_log.h"
@@ -27,11 +25,7 @@ DirectDrawState g_dd = [] {
 }();
 uint32_t g_blend_table[256][256];
 
-struct OverlayRow {
-  const char* name;
-  PixelFormat format;
-};
-const OverlayRow kOverlayRows[4] = {
+const OverlayFormatRow kOverlayRows[4] = {
     {" UYVY", {kPfFourCC, FourCC('U', 'Y', 'V', 'Y'), 0, 0, 0, 0, 0}},
     {" YUY2", {kPfFourCC, FourCC('Y', 'U', 'Y', '2'), 0, 0, 0, 0, 0}},
     {" 16-bit RGB 5:5:5 ", {kPfRgb, 0, 16, 0x7C00, 0x03E0, 0x001F, 0}},
@@ -189,11 +183,14 @@ int InitializeDirectDraw() {
     SetDrawTarget(-4);
   }
   g_dd.cpu_probe_flag = Host().cpu_probe_flag != 0;
-  // Overlay probe: the stand-in reports no overlay stretch limits, so the
-  // four formats are tried.
-  std::memset(g_dd.device_caps, 0, sizeof g_dd.device_caps);
+  g_dd.device_caps = DisplayCaps{};
+  g_dd.object->GetCaps(&g_dd.device_caps);
   g_dd.overlay_format_index = -1;
-  for (int row = 0; row < 4; ++row) {
+  // A display that can stretch overlays from 1x to 2x and beyond is left
+  // alone; elsewhere the first format made in video memory is taken.
+  const bool stretches =
+      g_dd.device_caps.min_overlay_stretch >= 1000 && g_dd.device_caps.max_overlay_stretch >= 2000;
+  for (int row = 0; row < 4 && !stretches; ++row) {
     SurfaceDesc d;
     d.caps = kCapsOverlay | kCapsVideoMemory;
     d.width = d.height = 16;
@@ -561,14 +558,14 @@ int IsDisplayModeChanged() { return g_dd.display_mode_changed ? 1 : 0; }
 int IsSystemMemoryOnly() { return g_dd.system_memory_only ? 1 : 0; }
 ColorFormatBlock* GetScreenColorFormat() { return &ScreenFormat().block; }
 
-void* CopyDeviceCaps(void* buffer) {
-  if (buffer) std::memcpy(buffer, g_dd.device_caps, sizeof g_dd.device_caps);
-  return buffer;
+DisplayCaps* CopyDeviceCaps(DisplayCaps* out) {
+  if (out) *out = g_dd.device_caps;
+  return out;
 }
 
-const char* GetOverlayFormat() {
+const OverlayFormatRow* GetOverlayFormat() {
   if (ReadWidth() < 640 || ReadHeight() < 400 || g_dd.overlay_format_index < 0) return nullptr;
-  return kOverlayRows[g_dd.overlay_format_index].name;
+  return &kOverlayRows[g_dd.overlay_format_index];
 }
 
 int IsDrawingToPrimaryInWindow() {
