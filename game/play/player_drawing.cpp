@@ -224,7 +224,8 @@ int DrawPlayerHud() {
     DrawText("TRAINING", 132, 0, TruncToInt(SinDeg(p.hud_frames * 4 + 180) * 100.0) + 155, 1, 0);
   if (g_flags.ReplayPlayback == 1 && g_flags.DemoMode == 0)
     DrawText("REPLAY MODE", 114, 64, TruncToInt(SinDeg(p.hud_frames * 4) * 100.0) + 155, 1, 0);
-  const int near_bottom = (p.active == 1 && p.centre_y < 480.0 - p.height) ? 1 : 0;
+  // The fighter low enough for its body to reach the bomb row at the bottom edge.
+  const int near_bottom = (p.active == 1 && p.centre_y > 480.0 - p.height) ? 1 : 0;
   DrawModeName();
   DrawScore(p.score);
   DrawLifeIcons(p.lives);
