@@ -82,7 +82,9 @@ void DrawReappearing() {
   if (p.reappear_scale > 1.0) p.reappear_scale -= 0.1;
   if (p.fighter == 4) {
     if (p.form_scale < 1.0) p.form_scale += 0.04;
+    // 12.0 less 0.6 steps past 1.0: the last step stops at the fighter's height.
     if (p.form_scale2 > 1.0) p.form_scale2 -= 0.6;
+    if (p.form_scale2 < 1.0) p.form_scale2 = 1.0;
     DrawSpriteQuad(p.centre_x, p.centre_y, 48.0, 56.0, Body(kFighter4LevelForm), 255, p.form_scale,
                    p.form_scale2);
   } else {
