@@ -1,4 +1,5 @@
 #include <functional>
+#include <vector>
 
 #include "play/player.h"
 #include "play/stage.h"
@@ -225,6 +226,29 @@ TEST_F(GamePlayTest, RetryKeepsAStageSelectStage) {
     EXPECT_EQ(GetPlayerFighter(), 4);
     EXPECT_EQ(GetPlayerVariant(), 1);
   }
+}
+
+// A RETRY taken while the opening fade still runs starts the new game's fade
+// from full white, as any game starts.
+TEST_F(GamePlayTest, RetryDuringTheOpeningFadeStartsTheFadeAfresh) {
+  ResetFade();
+  static int updates;
+  updates = 0;
+  g_on_step = [](const std::string& s) {
+    if (s == "UpdatePauseMenu" && ++updates == 40) {
+      g_flags.RetryRequested = 1;
+      g_flags.CurrentScene = kSceneBoot;
+    }
+  };
+  RunFrames(100);
+  ASSERT_EQ(updates, 40);
+  ASSERT_EQ(g_flags.CurrentScene, kSceneGamePlay);
+  std::vector<int> alphas;
+  g_on_step = [&alphas](const std::string& s) {
+    if (s == "DrawFade") alphas.push_back(g_fade.alpha);
+  };
+  RunFrames(3);
+  EXPECT_EQ(alphas, (std::vector<int>{252, 249, 246}));
 }
 
 TEST_F(GamePlayTest, FastForwardShowsOneFrameInEight) {
