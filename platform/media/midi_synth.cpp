@@ -165,6 +165,17 @@ std::unique_ptr<MidiSynth> MidiSynth::Create(int sample_rate) {
 void MidiSynth::Recycle(std::unique_ptr<MidiSynth> synth) {
   if (!synth) return;
   synth->DeletePlayer();
+  // FluidSynth's reset leaves the voices sounding, and all sounds off ends
+  // them only as samples are rendered (a reset or notes-off before that just
+  // releases them). So: a short stretch is rendered and dropped, and a second
+  // reset clears what the voices left in the reverb; the next piece starts
+  // in silence.
+  fluid_synth_system_reset(synth->synth_);
+  fluid_synth_all_sounds_off(synth->synth_, -1);
+  constexpr int kFlushFrames = 1024;
+  synth->scratch_.resize(2 * kFlushFrames);
+  fluid_synth_write_float(synth->synth_, kFlushFrames, synth->scratch_.data(), 0, 2,
+                          synth->scratch_.data(), 1, 2);
   fluid_synth_system_reset(synth->synth_);
   MidiSynth* old = nullptr;
   {
