@@ -27,8 +27,11 @@ constexpr int kSlowFrameSleep = 15;
 }  // namespace
 
 int DrawFps(FrameClock& clock) {
-  ++clock.fps_count;
   int32_t now = ReadMillisecondClock(0);
+  // The first frame of the run starts the first second's count, wherever
+  // the clock stands: the figure stays 0 until a whole second has passed.
+  if (clock.fps_count == 0 && clock.fps_shown == 0) clock.fps_start = now;
+  ++clock.fps_count;
   int64_t diff = ClockDiff(now, clock.fps_start);
   if (std::llabs(diff) > 1000) {
     clock.fps_start = now;

@@ -202,6 +202,9 @@ TEST_F(MusicTest, SequencerReplaysALoopOnEveryNotification) {
 
 TEST_F(MusicTest, SequencerPlayOnceClosesAtItsEnd) {
   Start(0);
+  // A case on engine 1 leaves the sequencer's playing flag set; stopping on
+  // engine 0 then pumps five passes, which must not count here.
+  ASSERT_EQ(0, StopMusicPlayback());
   frames_per_pump_ = 735;
   pumps_ = 0;
   ASSERT_EQ(0, PlayMusicFile("bgm/half.mid", 0));
