@@ -239,10 +239,10 @@ int SwitchScreenMode(int width, int height, int color_bits, int force, int refre
     GfxLogIndent(-1);
     return 0;
   }
-  const int now = static_cast<int>(platform::TimeGetTime());
-  const int elapsed = now - g_dd.last_mode_switch_ms;
-  if (g_dd.last_mode_switch_ms != 0 && elapsed >= 0 && elapsed < 2000) {
-    platform::Sleep(static_cast<uint32_t>(2060 - elapsed));
+  const uint32_t elapsed =
+      platform::TimeGetTime() - static_cast<uint32_t>(g_dd.last_mode_switch_ms);
+  if (g_dd.last_mode_switch_ms != 0 && elapsed < 2000) {
+    platform::Sleep(2060 - elapsed);
   } else {
     platform::Sleep(60);
   }

@@ -139,6 +139,28 @@ TEST_F(ScreenModeTest, ModeSwitchesArePacedAndProbeTheFrameTime) {
   EXPECT_EQ(static_cast<uint32_t>(DDState().last_mode_switch_ms) - before, 60u);
 }
 
+// The pacing of mode switches measures the time since the last one as a
+// u32 difference, also when the clock passed 2^31 or wrapped meanwhile.
+TEST_F(ScreenModeTest, ModeSwitchPacingHoldsAcrossTheClocksMiddleAndWrap) {
+  Start(true);
+  for (const uint64_t at_ms : {(UINT64_C(1) << 31) - 1000, (UINT64_C(1) << 32) - 1000}) {
+    SCOPED_TRACE(at_ms);
+    platform::ManualClock clock(at_ms * 1000000);
+    clock.on_sleep = [&](uint64_t ns) {
+      if (ns == 0) clock.Advance(50000);
+    };
+    platform::SetClockForTesting(&clock);
+    SwitchScreenMode(-1, -1, -1, 1, -1);
+    const uint32_t first = static_cast<uint32_t>(DDState().last_mode_switch_ms);
+    clock.AdvanceMilliseconds(1500);  // past the clock's middle or its wrap
+    SwitchScreenMode(-1, -1, -1, 1, -1);
+    const uint32_t second = static_cast<uint32_t>(DDState().last_mode_switch_ms);
+    platform::SetClockForTesting(&clock_);
+    EXPECT_GE(second - first, 2060u);
+    EXPECT_LT(second - first, 2100u);
+  }
+}
+
 TEST(FrameTimeRule, FirstEqualPairGivesTheFrameTime) {
   struct Case {
     int trials[4];
