@@ -28,6 +28,7 @@
 #include "platform/clock.h"
 #include "platform/input/input_devices.h"
 #include "platform/input/key_codes.h"
+#include "platform/quit_signals.h"
 #include "platform/video/display.h"
 #include "platform/video/presenter.h"
 #include "platform/video/sdl_presenter.h"
@@ -259,6 +260,9 @@ int RunStartupSequence() {
   }
   s.perf_frequency = platform::QueryPerformanceFrequency();
   s.perf_counter_flag = s.perf_frequency != 0 ? 1 : 0;
+  // From here on a failed start-up runs the shutdown, which gives the
+  // signals back.
+  platform::InstallQuitSignalHandlers();
   ProbeSystem();
   SetGraphicsRestoreCallback(ReloadGraphicsFromFiles);
 
@@ -318,6 +322,7 @@ int RunShutdownSequence() {
     CoreLog("ログフォルダに戻れませんでした\n");
   }
   CoreLogAllocationDump();
+  platform::RemoveQuitSignalHandlers();
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/graphics_host.h"
 #include "graphics/screen.h"
 #include "platform/clock.h"
+#include "platform/quit_signals.h"
 
 using namespace platform::video;
 
@@ -161,7 +162,8 @@ void WaitVerticalBlankPaced() {
   if (interval < 0 || elapsed >= static_cast<uint32_t>(interval)) {
     if (!InBlank(dd)) dd->WaitForVerticalBlank();
   } else {
-    while (NowMs() - g_present.last_blank_wait_ms < static_cast<uint32_t>(interval)) {
+    while (NowMs() - g_present.last_blank_wait_ms < static_cast<uint32_t>(interval) &&
+           !platform::QuitSignalReceived()) {
       platform::Sleep(1);
     }
     dd->WaitForVerticalBlank();

@@ -26,7 +26,8 @@ int ReadLocalClock(int* date_six_ints);
 // Returns once ReadMillisecondClock(clock_choice) - since, as an unsigned
 // 32-bit difference, is `milliseconds` or more: asleep while the end is far,
 // then in short sleeps, so the end is met on its millisecond without
-// spinning. Pumps no messages and takes no call lock while it sleeps.
+// spinning. Pumps no messages and takes no call lock while it sleeps; a
+// termination signal ends it at once.
 int WaitForMillisecondClock(int clock_choice, int since, int milliseconds);
 
 // Input.

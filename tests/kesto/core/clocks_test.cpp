@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "core/entry_bodies.h"
 #include "kesto/kesto.h"
 #include "platform/clock.h"
 #include "platform/local_time.h"
+#include "platform/quit_signals.h"
 
 namespace {
 
@@ -168,6 +171,20 @@ TEST_F(ClocksTest, ClockWaitSleepsAndEndsOnTheMillisecondASpinWould) {
     }
     GetClockInputs() = ClockInputs{};
   }
+}
+
+// A termination signal ends a long clock wait at its next look at the
+// clock, not at the end of the wait.
+TEST_F(ClocksTest, ClockWaitEndsSoonAfterATerminationSignal) {
+  platform::InstallQuitSignalHandlers();
+  clock_.on_sleep = [&](uint64_t) {
+    if (clock_.sleeps() == 2) std::raise(SIGTERM);
+  };
+  const uint64_t start = clock_.NowNanoseconds();
+  EXPECT_EQ(WaitForMillisecondClock(0, ReadMillisecondClockBody(0), 60000), 0);
+  platform::RemoveQuitSignalHandlers();
+  EXPECT_EQ(clock_.sleeps(), 2u);
+  EXPECT_LE(clock_.NowNanoseconds() - start, 200 * kMs);
 }
 
 }  // namespace

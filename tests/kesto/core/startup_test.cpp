@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -321,6 +323,21 @@ TEST_F(StartupTest, FocusReturnAfterADisplayLossRecoversGraphics) {
   EXPECT_EQ(GetBackSurface()->IsLost(), platform::video::kOk);
   EXPECT_EQ(PresentBackScreen(), 0);
   StopLibrary();
+}
+
+// While the library runs a termination signal is the close box; the end
+// sequence gives the signals back to the system.
+TEST_F(StartupTest, ATerminationSignalClosesTheWindowOfARunningLibrary) {
+  ASSERT_EQ(StartLibrary(), 0);
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  EXPECT_EQ(PumpFrameMessages(), -1);
+  EXPECT_EQ(StopLibrary(), 0);
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+  ExpectLinesInOrder({"ウインドウを閉じようとしています", "ウインドウが破棄されようとしています",
+                      "ソフトを終了する準備が整いました"});
+  ExpectLogEndsWithTheDump();
 }
 
 }  // namespace
