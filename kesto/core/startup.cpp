@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/clocks.h"
 #include "core/entry_bodies.h"
 #include "core/http.h"
 #include "core/input.h"
@@ -185,6 +186,18 @@ void DetachPresenter() {
   platform::video::SetClientRectProvider(nullptr);
 }
 
+// The clocks read what start-up measured: the performance counter as the
+// window's timer test left it, and whether the library runs.
+void ShareClockInputs() {
+  const WindowCoreState& s = CoreState();
+  ClockInputs& in = GetClockInputs();
+  in.tsc_measured = s.tsc_flag;
+  in.tsc_ticks_per_500ms = static_cast<uint64_t>(s.tsc_ticks_per_500ms);
+  in.perf_counter_present = s.perf_counter_flag;
+  in.perf_counter_frequency = s.perf_frequency;
+  in.library_started = s.library_started;
+}
+
 void PumpUntilQuit() {
   WindowCoreState& s = CoreState();
   int r = 0;
@@ -271,6 +284,7 @@ int RunStartupSequence() {
     RunShutdownSequence();
     return -1;
   }
+  ShareClockInputs();
   ClearHttpTransfers();
   if (StartDirectInput() == -1) {
     RunShutdownSequence();
@@ -285,6 +299,7 @@ int RunStartupSequence() {
   }
   InitCharCodeBuffer();
   s.library_started = 1;
+  ShareClockInputs();
   SetFlipVsyncFlag(1);
   if (!s.kept.window_mode) BringWindowToFront(s.main_window, 1);
   InitScreenLog();
@@ -317,6 +332,7 @@ int RunShutdownSequence() {
     s.com_started = 0;
   }
   s.library_started = 0;
+  GetClockInputs() = ClockInputs{};
   PumpUntilQuit();
   if (s.kept.log_folder_path[0] != '\0' && chdir(s.kept.log_folder_path) != 0) {
     CoreLog("ログフォルダに戻れませんでした\n");

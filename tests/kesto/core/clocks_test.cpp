@@ -16,7 +16,11 @@ constexpr uint64_t kMs = 1000000;
 
 class ClocksTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::SetClockForTesting(&clock_); }
+  void SetUp() override {
+    platform::SetClockForTesting(&clock_);
+    // A real start-up earlier in the process hands the clocks its counter.
+    GetClockInputs() = ClockInputs{};
+  }
   void TearDown() override {
     platform::SetClockForTesting(nullptr);
     SetSleepPumpForTesting(nullptr);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/clocks.h"
 #include "core/startup_log.h"
 #include "core/window_state.h"
 #include "graphics/graphics_host.h"
@@ -322,6 +323,17 @@ TEST_F(StartupTest, FocusReturnAfterADisplayLossRecoversGraphics) {
   ASSERT_NE(GetBackSurface(), nullptr);
   EXPECT_EQ(GetBackSurface()->IsLost(), platform::video::kOk);
   EXPECT_EQ(PresentBackScreen(), 0);
+  StopLibrary();
+}
+
+// Start-up hands the clocks the performance counter its timer test chose.
+TEST_F(StartupTest, TheMicrosecondClockStepsBelowAMillisecondOnceStarted) {
+  ASSERT_EQ(StartLibrary(), 0);
+  const int64_t t0 = ReadMicrosecondClock(0);
+  clock_.Advance(250000);
+  EXPECT_EQ(ReadMicrosecondClock(0) - t0, 250);
+  clock_.Advance(1000);
+  EXPECT_EQ(ReadMicrosecondClock(0) - t0, 251);
   StopLibrary();
 }
 
