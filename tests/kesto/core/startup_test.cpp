@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -350,6 +351,22 @@ TEST_F(StartupTest, ATerminationSignalClosesTheWindowOfARunningLibrary) {
   ExpectLinesInOrder({"ウインドウを閉じようとしています", "ウインドウが破棄されようとしています",
                       "ソフトを終了する準備が整いました"});
   ExpectLogEndsWithTheDump();
+}
+
+// A run folder deeper than a Windows path may be still gets its log.
+TEST_F(StartupTest, ARunFolderDeeperThanAWindowsPathKeepsItsLog) {
+  const std::filesystem::path deep =
+      dir_.path() / std::string(120, 'a') / std::string(120, 'b') / std::string(120, 'c');
+  std::filesystem::create_directories(deep);
+  std::filesystem::current_path(deep);
+  ASSERT_EQ(StartLibrary(), 0);
+  StopLibrary();
+  std::ifstream f(deep / "AppLog.txt", std::ios::binary);
+  std::ostringstream log;
+  log << f.rdbuf();
+  EXPECT_NE(log.str().find("Alloc memory dump"), std::string::npos);
+  EXPECT_EQ(std::filesystem::current_path(), deep);
+  std::filesystem::current_path(dir_.path());
 }
 
 }  // namespace
