@@ -164,6 +164,9 @@ void ConfigureGraphicsHost() {
   h.wait_while_inactive = WaitWhileInactive;
   h.window_active = [] { return CoreState().active != 0; };
   h.apply_window_style = ApplyWindowStyleForGraphics;
+  h.keep_area_setting = [](int x1, int y1, int x2, int y2) {
+    SetWindowRectSetting(x1, y1, x2, y2);
+  };
   h.stop_input = StopInputForGraphics;
   h.report_key_held = ReportKeyHeld;
   h.cpu_probe_flag = GetCpuProbeFlag();

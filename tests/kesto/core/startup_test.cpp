@@ -19,6 +19,7 @@
 #include "core/clocks.h"
 #include "core/startup_log.h"
 #include "core/window_state.h"
+#include "graphics/draw_state.h"
 #include "graphics/graphics_host.h"
 #include "graphics/screen.h"
 #include "kesto/kesto.h"
@@ -335,6 +336,39 @@ TEST_F(StartupTest, TheMicrosecondClockStepsBelowAMillisecondOnceStarted) {
   EXPECT_EQ(ReadMicrosecondClock(0) - t0, 250);
   clock_.Advance(1000);
   EXPECT_EQ(ReadMicrosecondClock(0) - t0, 251);
+  StopLibrary();
+}
+
+// The draw area of the front buffer is clamped to the part of the window on
+// the desktop; once the window is back, the area asked for applies whole.
+TEST_F(StartupTest, AFrontAreaClampedOffTheDesktopComesBackWithTheWindow) {
+  EXPECT_EQ(ChangeWindowMode(1), 0);
+  ASSERT_EQ(StartLibrary(), 0);
+  ASSERT_EQ(GetDrawTarget(), KESTO_FRONT_SCREEN);
+  int dw = 0, dh = 0;
+  pw::GetDesktopMode(&dw, &dh, nullptr);
+  ASSERT_GT(dw, 640);
+  ASSERT_GT(dh, 480);
+  ApplyDrawArea(20, 30, 600, 400);
+  const struct {
+    int x, y;
+    platform::video::Rect area;
+  } moves[] = {
+      {-100, -50, {100, 50, 600, 400}},          // off the top-left corner
+      {dw - 200, dh - 100, {20, 30, 200, 100}},  // off the bottom-right corner
+      {10, 20, {20, 30, 600, 400}},              // back on the desktop
+      {-300, 0, {300, 30, 600, 400}},
+      {(dw - 640) / 2, (dh - 480) / 2, {20, 30, 600, 400}},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(testing::Message() << "client at " << m.x << ", " << m.y);
+    pw::SendMessage(ReadMainWindowHandle(), pw::kMsgMove, 0, pw::MakeLParam(m.x, m.y));
+    const platform::video::Rect& a = GetDrawState().area;
+    EXPECT_EQ(a.left, m.area.left);
+    EXPECT_EQ(a.top, m.area.top);
+    EXPECT_EQ(a.right, m.area.right);
+    EXPECT_EQ(a.bottom, m.area.bottom);
+  }
   StopLibrary();
 }
 
