@@ -36,6 +36,7 @@ void RemoveQuitSignalHandlers() {
   if (!g_installed) return;
   for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
   g_installed = false;
+  g_received = 0;
 }
 
 bool QuitSignalReceived() { return g_received != 0; }

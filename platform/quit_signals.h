@@ -9,9 +9,10 @@ namespace platform {
 // signal back to the system once it has fired, so a second one ends a
 // program that no longer answers.
 void InstallQuitSignalHandlers();
-// Puts the dispositions found by the install back.
+// Puts the dispositions found by the install back and clears the flag.
 void RemoveQuitSignalHandlers();
-// Whether a termination signal arrived since the install.
+// Whether a termination signal arrived since the install (and before the
+// removal).
 bool QuitSignalReceived();
 
 }  // namespace platform

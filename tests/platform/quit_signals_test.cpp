@@ -10,18 +10,17 @@
 
 namespace {
 
-TEST(QuitSignalsTest, EitherSignalRaisesTheFlagUntilTheNextInstall) {
+TEST(QuitSignalsTest, EitherSignalRaisesTheFlagUntilTheHandlersAreRemoved) {
   for (int sig : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig);
     platform::InstallQuitSignalHandlers();
     EXPECT_FALSE(platform::QuitSignalReceived());
     ASSERT_EQ(std::raise(sig), 0);  // the process lives on
     EXPECT_TRUE(platform::QuitSignalReceived());
+    EXPECT_TRUE(platform::QuitSignalReceived());
     platform::RemoveQuitSignalHandlers();
+    EXPECT_FALSE(platform::QuitSignalReceived());
   }
-  platform::InstallQuitSignalHandlers();
-  EXPECT_FALSE(platform::QuitSignalReceived());
-  platform::RemoveQuitSignalHandlers();
 }
 
 TEST(QuitSignalsTest, ASecondSignalEndsAProgramThatDidNotAnswerTheFirst) {

@@ -370,6 +370,7 @@ TEST_F(StartupTest, AFrontAreaClampedOffTheDesktopComesBackWithTheWindow) {
     EXPECT_EQ(a.bottom, m.area.bottom);
   }
   StopLibrary();
+  ChangeWindowMode(0);  // the setting outlives the library
 }
 
 // While the library runs a termination signal is the close box; the end
