@@ -1,8 +1,11 @@
+#include <csignal>
+
 #include "core/entry_bodies.h"
 #include "graphics/draw_state.h"
 #include "graphics/graphic_table.h"
 #include "graphics/present.h"
 #include "graphics_fixture.h"
+#include "platform/quit_signals.h"
 
 namespace {
 
@@ -159,6 +162,19 @@ TEST_F(ScreenModeTest, ModeSwitchPacingHoldsAcrossTheClocksMiddleAndWrap) {
     EXPECT_GE(second - first, 2060u);
     EXPECT_LT(second - first, 2100u);
   }
+}
+
+// A program told to end by a signal does not wait for the display to
+// settle before its switch.
+TEST_F(ScreenModeTest, ATerminationSignalSkipsThePauseBeforeASwitch) {
+  Start(true);
+  platform::InstallQuitSignalHandlers();
+  std::raise(SIGTERM);
+  const uint32_t before = platform::TimeGetTime();
+  SwitchScreenMode(-1, -1, -1, 1, -1);  // right after the first: 2060 ms due
+  const uint32_t paused = static_cast<uint32_t>(DDState().last_mode_switch_ms) - before;
+  platform::RemoveQuitSignalHandlers();
+  EXPECT_EQ(paused, 0u);
 }
 
 TEST(FrameTimeRule, FirstEqualPairGivesTheFrameTime) {
