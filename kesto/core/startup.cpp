@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/clocks.h"
 #include "core/entry_bodies.h"
 #include "core/http.h"
 #include "core/input.h"
@@ -28,6 +29,7 @@
 #include "platform/clock.h"
 #include "platform/input/input_devices.h"
 #include "platform/input/key_codes.h"
+#include "platform/quit_signals.h"
 #include "platform/video/display.h"
 #include "platform/video/presenter.h"
 #include "platform/video/sdl_presenter.h"
@@ -165,6 +167,9 @@ void ConfigureGraphicsHost() {
   h.wait_while_inactive = WaitWhileInactive;
   h.window_active = [] { return CoreState().active != 0; };
   h.apply_window_style = ApplyWindowStyleForGraphics;
+  h.keep_area_setting = [](int x1, int y1, int x2, int y2) {
+    SetWindowRectSetting(x1, y1, x2, y2);
+  };
   h.stop_input = StopInputForGraphics;
   h.report_key_held = ReportKeyHeld;
   h.cpu_probe_flag = GetCpuProbeFlag();
@@ -185,6 +190,18 @@ void ConfigureGraphicsHost() {
 void DetachPresenter() {
   platform::video::SetPresenter(std::make_unique<platform::video::NullPresenter>());
   platform::video::SetClientRectProvider(nullptr);
+}
+
+// The clocks read what start-up measured: the performance counter as the
+// window's timer test left it, and whether the library runs.
+void ShareClockInputs() {
+  const WindowCoreState& s = CoreState();
+  ClockInputs& in = GetClockInputs();
+  in.tsc_measured = s.tsc_flag;
+  in.tsc_ticks_per_500ms = static_cast<uint64_t>(s.tsc_ticks_per_500ms);
+  in.perf_counter_present = s.perf_counter_flag;
+  in.perf_counter_frequency = s.perf_frequency;
+  in.library_started = s.library_started;
 }
 
 void PumpUntilQuit() {
@@ -262,6 +279,9 @@ int RunStartupSequence() {
   }
   s.perf_frequency = platform::QueryPerformanceFrequency();
   s.perf_counter_flag = s.perf_frequency != 0 ? 1 : 0;
+  // From here on a failed start-up runs the shutdown, which gives the
+  // signals back.
+  platform::InstallQuitSignalHandlers();
   ProbeSystem();
   SetGraphicsRestoreCallback(ReloadGraphicsFromFiles);
 
@@ -270,6 +290,7 @@ int RunStartupSequence() {
     RunShutdownSequence();
     return -1;
   }
+  ShareClockInputs();
   ClearHttpTransfers();
   if (StartDirectInput() == -1) {
     RunShutdownSequence();
@@ -284,6 +305,7 @@ int RunStartupSequence() {
   }
   InitCharCodeBuffer();
   s.library_started = 1;
+  ShareClockInputs();
   SetFlipVsyncFlag(1);
   if (!s.kept.window_mode) BringWindowToFront(s.main_window, 1);
   InitScreenLog();
@@ -316,11 +338,13 @@ int RunShutdownSequence() {
     s.com_started = 0;
   }
   s.library_started = 0;
+  GetClockInputs() = ClockInputs{};
   PumpUntilQuit();
   if (s.kept.log_folder_path[0] != '\0' && chdir(s.kept.log_folder_path) != 0) {
     CoreLog("ログフォルダに戻れませんでした\n");
   }
   CoreLogAllocationDump();
+  platform::RemoveQuitSignalHandlers();
   return 0;
 }
 

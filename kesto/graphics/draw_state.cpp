@@ -72,6 +72,7 @@ int SetDrawTarget(int target) {
 
 int ApplyDrawArea(int x1, int y1, int x2, int y2) {
   WaitWhileWindowInactive();
+  if (Host().keep_area_setting) Host().keep_area_setting(x1, y1, x2, y2);
   int width = 0, height = 0;
   const int target = g_state.target;
   if (target == -4) {

@@ -238,7 +238,9 @@ int UpdateMovieFrame(int graphic) {
   m->stream->GetState(&state);
   if (!m->running || state != media::StreamState::kRun) return 0;
   // A frame is copied at most once per presented frame, unless 18 ms passed.
-  if (m->present_count_at_update == GetPresentCount() && NowMs() - m->time_of_update < 18) return 0;
+  const uint32_t since_update =
+      static_cast<uint32_t>(NowMs()) - static_cast<uint32_t>(m->time_of_update);
+  if (m->present_count_at_update == GetPresentCount() && since_update < 18) return 0;
   if (!m->update_pending) {
     if (RequestFrame(m) == 0) return 0;
   } else if (!m->frame_event->Wait(0)) {

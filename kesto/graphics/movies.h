@@ -27,7 +27,7 @@ struct MovieRecord {
   int64_t saved_stream_time;
   int64_t stop_position;
   int64_t time_per_frame;
-  char path[260];
+  char path[4096];  // as opened, for reopening: any path open() takes (PATH_MAX)
   platform::media::FrameEvent* frame_event;
   int32_t update_pending;
   // The graphic that opened the movie; its cut-outs show it but do not own it.

@@ -1,5 +1,8 @@
 #include "graphics/screen.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "graphics/device3d_services.h"
 #include "graphics/draw_state.h"
 #include "core/screen_log.h"
@@ -11,6 +14,7 @@
 #include "graphics/present.h"
 #include "graphics/surface_2d.h"
 #include "platform/clock.h"
+#include "platform/quit_signals.h"
 
 using namespace platform::video;
 
@@ -236,12 +240,15 @@ int SwitchScreenMode(int width, int height, int color_bits, int force, int refre
     GfxLogIndent(-1);
     return 0;
   }
-  const int now = static_cast<int>(platform::TimeGetTime());
-  const int elapsed = now - g_dd.last_mode_switch_ms;
-  if (g_dd.last_mode_switch_ms != 0 && elapsed >= 0 && elapsed < 2000) {
-    platform::Sleep(static_cast<uint32_t>(2060 - elapsed));
-  } else {
-    platform::Sleep(60);
+  const uint32_t elapsed =
+      platform::TimeGetTime() - static_cast<uint32_t>(g_dd.last_mode_switch_ms);
+  // The display is given time to settle between switches; a program told
+  // to end skips what is left of the pause.
+  uint32_t pause = g_dd.last_mode_switch_ms != 0 && elapsed < 2000 ? 2060 - elapsed : 60;
+  while (pause > 0 && !platform::QuitSignalReceived()) {
+    const uint32_t step = std::min<uint32_t>(pause, 50);
+    platform::Sleep(step);
+    pause -= step;
   }
   g_dd.last_mode_switch_ms = static_cast<int>(platform::TimeGetTime());
   if (g_dd.last_mode_switch_ms == 0) g_dd.last_mode_switch_ms = 1;

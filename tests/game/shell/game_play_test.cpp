@@ -288,6 +288,9 @@ TEST_F(GamePlayTest, PacingWaitsSeventeenMillisecondsAcrossTheClockWrap) {
       {5, 0, 2, 0, 1},              // no pacing: last frame never written
       {0x7FFFFFF8u, 0x7FFFFFF0u, 1, int32_t(0x80000002u), 11},
       {0xFFFFFFFEu, 0xFFFFFFF0u, 1, 2, 5},
+      // The first frame of a run with the clock past 2^31: the last frame
+      // time is still the 0 it starts with, long past.
+      {3000000000u, 0, 1, int32_t(3000000002u), 3},
   };
   for (const Case& c : cases) {
     fake().calls.clear();

@@ -3,18 +3,23 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/clocks.h"
 #include "core/startup_log.h"
 #include "core/window_state.h"
+#include "graphics/draw_state.h"
 #include "graphics/graphics_host.h"
 #include "graphics/screen.h"
 #include "kesto/kesto.h"
@@ -364,6 +369,82 @@ TEST_F(StartupTest, FocusReturnAfterADisplayLossRecoversGraphics) {
   EXPECT_EQ(GetBackSurface()->IsLost(), platform::video::kOk);
   EXPECT_EQ(PresentBackScreen(), 0);
   StopLibrary();
+}
+
+// Start-up hands the clocks the performance counter its timer test chose.
+TEST_F(StartupTest, TheMicrosecondClockStepsBelowAMillisecondOnceStarted) {
+  ASSERT_EQ(StartLibrary(), 0);
+  const int64_t t0 = ReadMicrosecondClock(0);
+  clock_.Advance(250000);
+  EXPECT_EQ(ReadMicrosecondClock(0) - t0, 250);
+  clock_.Advance(1000);
+  EXPECT_EQ(ReadMicrosecondClock(0) - t0, 251);
+  StopLibrary();
+}
+
+// The draw area of the front buffer is clamped to the part of the window on
+// the desktop; once the window is back, the area asked for applies whole.
+TEST_F(StartupTest, AFrontAreaClampedOffTheDesktopComesBackWithTheWindow) {
+  EXPECT_EQ(ChangeWindowMode(1), 0);
+  ASSERT_EQ(StartLibrary(), 0);
+  ASSERT_EQ(GetDrawTarget(), KESTO_FRONT_SCREEN);
+  int dw = 0, dh = 0;
+  pw::GetDesktopMode(&dw, &dh, nullptr);
+  ASSERT_GT(dw, 640);
+  ASSERT_GT(dh, 480);
+  ApplyDrawArea(20, 30, 600, 400);
+  const struct {
+    int x, y;
+    platform::video::Rect area;
+  } moves[] = {
+      {-100, -50, {100, 50, 600, 400}},          // off the top-left corner
+      {dw - 200, dh - 100, {20, 30, 200, 100}},  // off the bottom-right corner
+      {10, 20, {20, 30, 600, 400}},              // back on the desktop
+      {-300, 0, {300, 30, 600, 400}},
+      {(dw - 640) / 2, (dh - 480) / 2, {20, 30, 600, 400}},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(testing::Message() << "client at " << m.x << ", " << m.y);
+    pw::SendMessage(ReadMainWindowHandle(), pw::kMsgMove, 0, pw::MakeLParam(m.x, m.y));
+    const platform::video::Rect& a = GetDrawState().area;
+    EXPECT_EQ(a.left, m.area.left);
+    EXPECT_EQ(a.top, m.area.top);
+    EXPECT_EQ(a.right, m.area.right);
+    EXPECT_EQ(a.bottom, m.area.bottom);
+  }
+  StopLibrary();
+  ChangeWindowMode(0);  // the setting outlives the library
+}
+
+// While the library runs a termination signal is the close box; the end
+// sequence gives the signals back to the system.
+TEST_F(StartupTest, ATerminationSignalClosesTheWindowOfARunningLibrary) {
+  ASSERT_EQ(StartLibrary(), 0);
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  EXPECT_EQ(PumpFrameMessages(), -1);
+  EXPECT_EQ(StopLibrary(), 0);
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+  ExpectLinesInOrder({"ウインドウを閉じようとしています", "ウインドウが破棄されようとしています",
+                      "ソフトを終了する準備が整いました"});
+  ExpectLogEndsWithTheDump();
+}
+
+// A run folder deeper than a Windows path may be still gets its log.
+TEST_F(StartupTest, ARunFolderDeeperThanAWindowsPathKeepsItsLog) {
+  const std::filesystem::path deep =
+      dir_.path() / std::string(120, 'a') / std::string(120, 'b') / std::string(120, 'c');
+  std::filesystem::create_directories(deep);
+  std::filesystem::current_path(deep);
+  ASSERT_EQ(StartLibrary(), 0);
+  StopLibrary();
+  std::ifstream f(deep / "AppLog.txt", std::ios::binary);
+  std::ostringstream log;
+  log << f.rdbuf();
+  EXPECT_NE(log.str().find("Alloc memory dump"), std::string::npos);
+  EXPECT_EQ(std::filesystem::current_path(), deep);
+  std::filesystem::current_path(dir_.path());
 }
 
 }  // namespace

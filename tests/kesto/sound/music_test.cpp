@@ -141,6 +141,36 @@ TEST_F(MusicTest, FilesNoPlayerTakesFailWithTheirPath) {
   EXPECT_EQ(-1, PlayMusicFile("bgm/tone.mp3", 3));
 }
 
+// Linux paths: an absolute one, and relative ones from a run folder deeper
+// than a Windows path may be.
+TEST_F(MusicTest, AbsolutePathsAndDeepFoldersPlayOnEitherEngine) {
+  const std::string home = std::filesystem::current_path().string();
+  const std::string deep = home + "/" + std::string(120, 'd') + "/" + std::string(120, 'e') + "/" +
+                           std::string(120, 'f');
+  WriteFile(deep + "/bgm/tone.mp3", ReadFixture("tone.mp3"));
+  WriteFile(deep + "/bgm/half.mid", Midi(96, 500000));
+  for (int engine : {0, 1}) {
+    SCOPED_TRACE(engine);
+    Start(engine);
+    ASSERT_EQ(0, PlayMusicFile((home + "/bgm/tone.mp3").c_str(), 3));
+    EXPECT_NE(nullptr, g_music.graph);
+    EXPECT_GT(Peak(Play(10), 0, 2 * 4410), 4000);
+    // The MIDI players take the directory and the name apart.
+    ASSERT_EQ(0, PlayMusicFile((home + "/bgm/half.mid").c_str(), 3));
+    EXPECT_EQ(nullptr, g_music.graph);
+    EXPECT_EQ(1, IsMusicPlaying());
+    std::filesystem::current_path(deep);
+    EXPECT_EQ(0, PlayMusicFile("bgm/tone.mp3", 3));
+    EXPECT_NE(nullptr, g_music.graph);
+    EXPECT_EQ(0, PlayMusicFile("bgm/half.mid", 3));
+    EXPECT_EQ(1, IsMusicPlaying());
+    std::filesystem::current_path(home);
+    EXPECT_EQ(std::string::npos, log_.find("失敗")) << log_;
+    StopMusicPlayback();
+    ShutdownSoundSystem();
+  }
+}
+
 TEST_F(MusicTest, ATrackThatCannotBeReadFailsItsStartAndTheNextTrackPlays) {
   // A folder or a FIFO named like a track, and a disk failing
   // part-way through a good track: each a failed start, never a crash, a
@@ -262,20 +292,30 @@ TEST(MusicPathTest, ConvertFullPath) {
       {"E:\\z\\.\\m.mid", "C:\\app", 0, "E:\\z\\m.mid"},
       {"..\\..\\..\\m.mid", "C:\\a", 0, "C:\\m.mid"},
       {"bgm/a.mp3", "/home/player/halcyris/", 0, "/home/player/halcyris\\bgm\\a.mp3"},
+      // A leading separator starts at the root: of the base's drive, or of a
+      // Linux file system when the base names no drive.
+      {"/home/player/song.ogg", "/work/run", 0, "\\home\\player\\song.ogg"},
+      {"\\m.mid", "/home/player", 0, "\\m.mid"},
+      {"/a/../b.mid", "C:\\app", 0, "C:\\b.mid"},
       {"a//b", "C:\\app", -1, nullptr},
+      {"//a", "/run", -1, nullptr},
   };
   for (const auto& c : cases) {
-    char out[260];
+    char out[kMusicPathSize];
     EXPECT_EQ(c.result, ConvertFullPath(c.path, c.base, out)) << c.path;
     if (c.full != nullptr) {
       EXPECT_STREQ(c.full, out) << c.path;
     }
   }
-  // Too long for 260 bytes: refused, and the destination stays a string.
-  std::string deep(300, 'a');
-  char out[260];
+  // A base deeper than a Windows path is taken whole.
+  const std::string deep_base = "/" + std::string(300, 'b');
+  char out[kMusicPathSize];
+  EXPECT_EQ(0, ConvertFullPath("a.mp3", deep_base.c_str(), out));
+  EXPECT_EQ(deep_base + "\\a.mp3", out);
+  // Too long for any path: refused, and the destination stays a string.
+  std::string deep(kMusicPathSize + 40, 'a');
   EXPECT_EQ(-1, ConvertFullPath(deep.c_str(), "C:\\", out));
-  EXPECT_LT(std::strlen(out), 260u);
+  EXPECT_LT(std::strlen(out), kMusicPathSize);
 }
 
 TEST(MusicPathTest, SplitFilePath) {
@@ -291,7 +331,7 @@ TEST(MusicPathTest, SplitFilePath) {
       {"\x95\\\\b.mid", "b.mid", "\x95\\"},
   };
   for (const auto& c : cases) {
-    char name[260], directory[260];
+    char name[kMusicPathSize], directory[kMusicPathSize];
     EXPECT_EQ(0, SplitFilePath(c.path, name, directory));
     EXPECT_STREQ(c.name, name);
     EXPECT_STREQ(c.directory, directory);
