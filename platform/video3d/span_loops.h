@@ -13,7 +13,7 @@
 #include "platform/video3d/raster_simd.h"
 #include "platform/video3d/span_argb.h"
 #include "platform/video3d/span_pixels.h"
-#include "platform/video3d/span_sprite.h"
+#include "platform/video3d/span_sprite_plain.h"
 
 namespace platform::video3d::raster {
 

@@ -1,6 +1,6 @@
 // Span loops for the game's sprites: 1-5-5-5 texels into a 5-6-5 target
 // under a white, opaque diffuse colour. The plain loops are in
-// span_sprite.cpp, the vector kernels in span_sprite_sse2.h and
+// span_sprite_plain.h, the vector kernels in span_sprite_sse2.h and
 // span_sprite_avx2.cpp.
 #pragma once
 
@@ -47,15 +47,6 @@ KESTO_PIXEL uint64_t SpritePut(const SpriteRule& r, uint8_t* out, uint32_t raw) 
   return 1;
 }
 
-// An upright sprite row at scale 1: `texels` is the row's first texel.
-// Returns the pixels written.
-uint64_t SpriteRowUpright(const SpriteRule& r, const uint8_t* texels, uint8_t* dst, int count);
-
-// A sprite row from texels at 16.16 coordinates s, t stepped by ds, dt per
-// pixel, wrapped or clamped as the texture says.
-uint64_t SpriteRowTurned(const SpriteRule& r, const SpriteTexture& tex, uint8_t* dst, int count,
-                         int64_t s, int64_t t, int64_t ds, int64_t dt);
-
 #if KESTO_RASTER_X86
 // The AVX2 kernels: callers check the processor first.
 
@@ -64,7 +55,8 @@ __attribute__((target("avx2"))) uint64_t SpriteRowUprightAvx2(const SpriteRule& 
                                                               const uint8_t* texels, uint8_t* dst,
                                                               int count);
 
-// A turned or scaled sprite row with clamped addressing along line `a`.
+// A turned or scaled sprite row with clamped addressing along line `a`
+// (by the plain loop where its coordinates do not fit 32-bit lanes).
 __attribute__((target("avx2"))) uint64_t SpriteRunAvx2(const SpriteRule& r,
                                                        const SpriteTexture& tex, uint8_t* dst,
                                                        int count, const TexelLine& a);

@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "platform/video3d/row_walk_avx2.h"
+#include "platform/video3d/span_sprite_plain.h"
 #include "platform/video3d/span_sprite_sse2.h"
 #include "platform/video3d/triangle_setup.h"
 

@@ -1,6 +1,6 @@
 // SSE2 kernels of the sprite loops, eight 5-6-5 pixels at a time. Every
-// x86-64 processor has SSE2; the AVX2 kernels use these for a row's last
-// pixels.
+// x86-64 processor has SSE2; the AVX2 kernels store their turned rows'
+// texels, eight at a time, through these too.
 #pragma once
 
 #include <cstdint>
