@@ -11,6 +11,11 @@
 // The per-pixel helpers must inline into the span loops.
 #define KESTO_PIXEL inline __attribute__((always_inline))
 
+// The rasteriser's headers name only the types its files share. Their
+// functions sit in unnamed namespaces, local to each file that includes
+// them: GCC builds the span and quad loops a few per cent tighter when
+// everything they inline is local to the file that builds them.
+
 namespace platform::video3d::raster {
 
 // kAny: a texture format read through a per-texel switch, for the formats
@@ -53,6 +58,8 @@ struct SpanContext {
 struct TexelLine {
   int64_t s, t, ds, dt;
 };
+
+namespace {  // local to each including file (see raster_kinds.h)
 
 // kNone for a format no loop reads.
 inline TexKind KindOfTexture(const video::PixelFormat& f) {
@@ -101,5 +108,7 @@ inline Combine CombineOf(uint32_t op, uint32_t arg1, uint32_t arg2) {
       return Combine::kDiffuse;  // a disabled stage passes the diffuse colour on
   }
 }
+
+}  // namespace
 
 }  // namespace platform::video3d::raster

@@ -16,6 +16,8 @@ namespace platform::video3d::raster {
 // plain loops against the same model.
 extern bool g_simd_allowed;
 
+namespace {  // local to each including file (see raster_kinds.h)
+
 #if KESTO_RASTER_X86
 inline bool CpuHasAvx2() {
   static const bool has = [] {
@@ -28,5 +30,7 @@ inline bool UseSimd() { return g_simd_allowed && CpuHasAvx2(); }
 #else
 inline bool UseSimd() { return false; }
 #endif
+
+}  // namespace
 
 }  // namespace platform::video3d::raster

@@ -12,6 +12,7 @@
 #include "platform/video3d/triangle_setup.h"
 
 namespace platform::video3d::raster {
+namespace {  // local to each including file (see raster_kinds.h)
 
 // A triangle's flat edge and texel lines at the clip's left edge, row by
 // row from a given row, in locals that the pixel stores cannot make stale.
@@ -156,5 +157,7 @@ uint64_t DrawQuadRows(const TriangleSetup& ta, const TriangleSetup& tb) {
   }
   return written;
 }
+
+}  // namespace
 
 }  // namespace platform::video3d::raster

@@ -16,6 +16,7 @@
 #include "platform/video3d/triangle_setup.h"
 
 namespace platform::video3d::raster {
+namespace {  // local to each including file (see raster_kinds.h)
 
 // The edge steppers of both triangles of a quad in vector lanes, so that
 // a row's bounds take a few vector steps. Lanes 0 and 1 are the first
@@ -139,6 +140,8 @@ __attribute__((target("avx2"))) uint64_t DrawQuadRowsAvx2(const TriangleSetup& t
       });
   return written;
 }
+
+}  // namespace
 
 }  // namespace platform::video3d::raster
 

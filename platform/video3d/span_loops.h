@@ -16,6 +16,7 @@
 #include "platform/video3d/span_sprite_plain.h"
 
 namespace platform::video3d::raster {
+namespace {  // local to each including file (see raster_kinds.h)
 
 // One span of pixels. Everything the loop reads is copied to locals first so
 // that the pixel stores cannot make the compiler reload it.
@@ -185,5 +186,7 @@ KESTO_PIXEL uint64_t DrawSpanPair(const SpanContext& c, uint8_t* dst, int count_
   return DrawSpan<T, D, B, S>(c, dst, count_a, a.s, a.t, a.ds, a.dt) +
          DrawSpan<T, D, B, S>(c, dst + count_a * kBytes, count_b, b.s, b.t, b.ds, b.dt);
 }
+
+}  // namespace
 
 }  // namespace platform::video3d::raster

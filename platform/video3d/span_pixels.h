@@ -9,6 +9,7 @@
 #include "platform/video3d/raster_kinds.h"
 
 namespace platform::video3d::raster {
+namespace {  // local to each including file (see raster_kinds.h)
 
 // round(a * b / 255) for bytes, exactly.
 KESTO_PIXEL int Mul8(int a, int b) {
@@ -175,5 +176,7 @@ KESTO_PIXEL int Clamp(int64_t fixed, int64_t last) {
   const int64_t i = fixed >> 16;
   return static_cast<int>(i < 0 ? 0 : (i > last ? last : i));
 }
+
+}  // namespace
 
 }  // namespace platform::video3d::raster

@@ -31,6 +31,8 @@ struct SpriteTexture {
   bool wrap;
 };
 
+namespace {  // local to each including file (see raster_kinds.h)
+
 KESTO_PIXEL bool SpriteKeeps(const SpriteRule& r, uint32_t raw) {
   if (r.key_on && (raw & r.key_mask) == r.key) return false;
   return !(r.alpha_test && !(raw & 0x8000u));
@@ -46,6 +48,8 @@ KESTO_PIXEL uint64_t SpritePut(const SpriteRule& r, uint8_t* out, uint32_t raw) 
   std::memcpy(out, &v, 2);
   return 1;
 }
+
+}  // namespace
 
 #if KESTO_RASTER_X86
 // The AVX2 kernels: callers check the processor first.

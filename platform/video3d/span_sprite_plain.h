@@ -9,12 +9,13 @@
 #include "platform/video3d/span_sprite.h"
 #include "platform/video3d/span_sprite_sse2.h"
 
-// Never inlined, as they are called from many loops, but defined here so
-// that the callers' compiler sees what they read and write: the quad and
-// row loops then keep their own state in registers across the calls.
+// Never inlined, as many loops call them, but built in each file that
+// calls them, so that the compiler sees what they read and write: the quad
+// and row loops then keep their own state in registers across the calls.
 #define KESTO_SPRITE_LOOP inline __attribute__((noinline))
 
 namespace platform::video3d::raster {
+namespace {  // local to each including file (see raster_kinds.h)
 
 // An upright sprite row at scale 1: `texels` is the row's first texel.
 // Returns the pixels written.
@@ -50,5 +51,7 @@ KESTO_SPRITE_LOOP uint64_t SpriteRowTurned(const SpriteRule& r, const SpriteText
   }
   return written;
 }
+
+}  // namespace
 
 }  // namespace platform::video3d::raster

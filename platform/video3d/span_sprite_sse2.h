@@ -11,6 +11,7 @@
 #if KESTO_RASTER_X86
 
 namespace platform::video3d::raster {
+namespace {  // local to each including file (see raster_kinds.h)
 
 // Eight texels into eight target pixels; `lanes` marks the pixels this call
 // may write (all ones or zero per 16-bit lane). Returns the lanes written.
@@ -65,6 +66,8 @@ KESTO_PIXEL uint64_t SpriteRowUprightSse2(const SpriteRule& r, const uint8_t* te
   }
   return SumLanes(tally);
 }
+
+}  // namespace
 
 }  // namespace platform::video3d::raster
 
