@@ -82,7 +82,9 @@ void DrawReappearing() {
   if (p.reappear_scale > 1.0) p.reappear_scale -= 0.1;
   if (p.fighter == 4) {
     if (p.form_scale < 1.0) p.form_scale += 0.04;
+    // 12.0 less 0.6 steps past 1.0: the last step stops at the fighter's height.
     if (p.form_scale2 > 1.0) p.form_scale2 -= 0.6;
+    if (p.form_scale2 < 1.0) p.form_scale2 = 1.0;
     DrawSpriteQuad(p.centre_x, p.centre_y, 48.0, 56.0, Body(kFighter4LevelForm), 255, p.form_scale,
                    p.form_scale2);
   } else {
@@ -224,7 +226,8 @@ int DrawPlayerHud() {
     DrawText("TRAINING", 132, 0, TruncToInt(SinDeg(p.hud_frames * 4 + 180) * 100.0) + 155, 1, 0);
   if (g_flags.ReplayPlayback == 1 && g_flags.DemoMode == 0)
     DrawText("REPLAY MODE", 114, 64, TruncToInt(SinDeg(p.hud_frames * 4) * 100.0) + 155, 1, 0);
-  const int near_bottom = (p.active == 1 && p.centre_y < 480.0 - p.height) ? 1 : 0;
+  // The fighter low enough for its body to reach the bomb row at the bottom edge.
+  const int near_bottom = (p.active == 1 && p.centre_y > 480.0 - p.height) ? 1 : 0;
   DrawModeName();
   DrawScore(p.score);
   DrawLifeIcons(p.lives);

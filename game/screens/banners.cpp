@@ -34,10 +34,10 @@ double& DigitYFactor() { return g_stage_title.factor[2]; }
 void GrowTitle() {
   StageTitleBanner& t = g_stage_title;
   if (PlateFactor() < 1.0) PlateFactor() += 0.05;
-  for (int i = 0; i < kTitleColumns; ++i) {
-    if (t.alpha[i] < 255) t.alpha[i] += kColumnStep;
-    if (t.alpha[i] > 255) t.alpha[i] = 255;
-  }
+  // A column that overshoots 255 is drawn opaque and set to 255 on the next
+  // update, which the digit zoom and the hold wait for.
+  for (int i = 0; i < kTitleColumns; ++i)
+    t.alpha[i] = t.alpha[i] < 255 ? t.alpha[i] + kColumnStep : 255;
   if (t.alpha[1] == 255) {
     if (DigitXFactor() < 1.0) DigitXFactor() += 0.05;
     if (DigitXFactor() >= 1.0) DigitXFactor() = 1.0;

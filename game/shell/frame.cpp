@@ -1,7 +1,6 @@
 #include "shell/frame.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "kesto/kesto.h"
 #include "play/player.h"
@@ -15,9 +14,11 @@ SlowMotion g_slow_motion{};
 
 namespace {
 
-// Difference of two readings of the wrapping millisecond clock.
-int32_t ClockDiff(int32_t now, int32_t then) {
-  return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(then));
+// Milliseconds from `then` to `now`, two readings of the wrapping clock: an
+// unsigned difference holds anywhere in the clock's range and across its
+// wrap, also against the zero a clock field starts with.
+uint32_t ClockElapsed(int32_t now, int32_t then) {
+  return static_cast<uint32_t>(now) - static_cast<uint32_t>(then);
 }
 
 constexpr int kFastForwardAfter = 30;
@@ -27,10 +28,12 @@ constexpr int kSlowFrameSleep = 15;
 }  // namespace
 
 int DrawFps(FrameClock& clock) {
+  const int32_t now = ReadMillisecondClock(0);
+  // The first frame of the run starts the first second's count, wherever
+  // the clock stands: the figure stays 0 until a whole second has passed.
+  if (clock.fps_count == 0 && clock.fps_shown == 0) clock.fps_start = now;
   ++clock.fps_count;
-  int32_t now = ReadMillisecondClock(0);
-  int64_t diff = ClockDiff(now, clock.fps_start);
-  if (std::llabs(diff) > 1000) {
+  if (ClockElapsed(now, clock.fps_start) > 1000) {
     clock.fps_start = now;
     clock.fps_shown = clock.fps_count;
     clock.fps_count = 0;
@@ -70,7 +73,7 @@ int EndFrame(FrameClock& clock) {
     // The library sleeps through the wait; the reads end it on the same
     // millisecond as the game's timing was made with.
     WaitForMillisecondClock(0, clock.last_frame, kFrameMilliseconds);
-    while (ClockDiff(ReadMillisecondClock(0), clock.last_frame) < kFrameMilliseconds) {
+    while (ClockElapsed(ReadMillisecondClock(0), clock.last_frame) < kFrameMilliseconds) {
     }
     clock.last_frame = ReadMillisecondClock(0);
   }

@@ -1,5 +1,10 @@
 #include "shell/game_math.h"
 
+#include <sleef.h>
+// sleef.h leaves these generic names defined.
+#undef CONST
+#undef IMPORT
+
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -18,12 +23,22 @@ int32_t TruncToInt(double value) {
   return static_cast<int32_t>(value);
 }
 
-double CosDeg(double degrees) { return std::cos(degrees * kDegreeFactor); }
-double SinDeg(double degrees) { return std::sin(degrees * kDegreeFactor); }
+// A replay holds only the pad words, so every machine must compute each
+// angle to the same bits. The C library picks its sin, cos and atan2 by the
+// CPU's features at run time, and other architectures fuse multiply-adds;
+// SLEEF's pure-C deterministic variants use neither, so they give the same
+// bits everywhere. Only the game's state needs this: drawing and sound keep
+// the C library's.
+static double Cos(double radians) { return Sleef_cinz_cosd1_u10purec(radians); }
+static double Sin(double radians) { return Sleef_cinz_sind1_u10purec(radians); }
+static double Atan2(double y, double x) { return Sleef_cinz_atan2d1_u10purec(y, x); }
+
+double CosDeg(double degrees) { return Cos(degrees * kDegreeFactor); }
+double SinDeg(double degrees) { return Sin(degrees * kDegreeFactor); }
 
 static double RadiansToDegrees(double radians) { return radians * 180.0 / kPiSingle; }
 
-double VectorAngleSigned(double x, double y) { return RadiansToDegrees(std::atan2(y, x)); }
+double VectorAngleSigned(double x, double y) { return RadiansToDegrees(Atan2(y, x)); }
 
 double VectorAngle(double x, double y) {
   double a = VectorAngleSigned(x, y);
@@ -33,7 +48,7 @@ double VectorAngle(double x, double y) {
 }
 
 double AngleBetweenPoints(double x1, double y1, double x2, double y2) {
-  double a = RadiansToDegrees(std::atan2(y1 - y2, x1 - x2));
+  double a = RadiansToDegrees(Atan2(y1 - y2, x1 - x2));
   if (a < 0.0) a += 360.0;
   return a;
 }
@@ -41,7 +56,7 @@ double AngleBetweenPoints(double x1, double y1, double x2, double y2) {
 double AngleToPlayer(double x, double y) {
   double cx = 0.0, cy = 0.0;
   GetPlayerCore(&cx, &cy);
-  return RadiansToDegrees(std::atan2(cy - y, cx - x));
+  return RadiansToDegrees(Atan2(cy - y, cx - x));
 }
 
 double AngleToPlayerInSteps(double x, double y, int32_t step) {
@@ -54,7 +69,7 @@ double AngleToPlayerInSteps(double x, double y, int32_t step) {
 double AngleToPlayerCentre(double x, double y) {
   double cx = 0.0, cy = 0.0;
   GetPlayerCentre(&cx, &cy);
-  double a = RadiansToDegrees(std::atan2(cy - y, cx - x));
+  double a = RadiansToDegrees(Atan2(cy - y, cx - x));
   if (a < 0.0) a += 360.0;
   return a;
 }

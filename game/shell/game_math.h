@@ -1,5 +1,6 @@
 // Angles in degrees and the game's random generator. Both feed replays, which
-// store only input: every result must come out bit-identical on every run.
+// store only input: every result must come out bit-identical on every run,
+// on every machine.
 #pragma once
 
 #include <cstdint>

@@ -103,6 +103,9 @@ int ResetPlayObjects() {
   ResetHud();
   ResetBossWarning();
   ResetStageTitle();
+  // A game left mid-fade (a RETRY during the opening fade-in) must not hand
+  // its fade to the next one.
+  ResetFade();
   ResetStageClearSequence();
   ResetContinueScreen();
   ResetSlowMotion();

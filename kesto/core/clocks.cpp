@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/cpu.h"
 #include "platform/local_time.h"
+#include "platform/quit_signals.h"
 
 namespace {
 
@@ -90,13 +91,18 @@ int SleepWithPumpBody(int milliseconds) {
 int WaitForMillisecondClockBody(int clock_choice, int since, int milliseconds) {
   // Calls the public clock entry point: this body runs without the call lock,
   // so other threads are not held up while it sleeps.
-  constexpr int64_t kLongestSleepMs = 1000;  // a clock that jumps is read again
+  // A clock that jumps is read again, and a termination signal is seen, at
+  // least this often.
+  constexpr int64_t kLongestSleepMs = 100;
+  const uint32_t wait = milliseconds > 0 ? static_cast<uint32_t>(milliseconds) : 0;
   for (;;) {
-    const int32_t elapsed = static_cast<int32_t>(
-        static_cast<uint32_t>(ReadMillisecondClock(clock_choice)) - static_cast<uint32_t>(since));
-    if (elapsed >= milliseconds) return 0;
+    // Elapsed time as a u32 difference: right anywhere in the clock's range
+    // and across its wrap.
+    const uint32_t elapsed =
+        static_cast<uint32_t>(ReadMillisecondClock(clock_choice)) - static_cast<uint32_t>(since);
+    if (elapsed >= wait || platform::QuitSignalReceived()) return 0;
     // The next tick may come at once, so at least left - 1 ms are still to go.
-    const int64_t left = static_cast<int64_t>(milliseconds) - elapsed;
+    const int64_t left = static_cast<int64_t>(wait) - elapsed;
     if (left > kFineWaitMilliseconds) {
       platform::Sleep(
           static_cast<uint32_t>(std::min(left - kFineWaitMilliseconds, kLongestSleepMs)));

@@ -21,7 +21,7 @@ struct FileAccessOps {
   int (*end_of_data)(void* file);
   int (*idle)(void* file);
   int (*set_current_dir)(const char* path);
-  int (*get_current_dir)(char* dest);  // dest holds 260 bytes
+  int (*get_current_dir)(char* dest);  // dest holds kCurrentDirSize bytes
 };
 
 struct StreamOps {
@@ -54,7 +54,8 @@ struct MemoryStreamRecord {
   int32_t end_flag;
 };
 
-constexpr size_t kCurrentDirSize = 260;
+// Room for any directory a Linux program can name (PATH_MAX).
+constexpr size_t kCurrentDirSize = 4096;
 
 // The table over the system's files; start-up installs it.
 const FileAccessOps& SystemFileAccessOps();

@@ -22,6 +22,7 @@
 #include "graphics/present.h"
 #include "graphics/screen.h"
 #include "platform/clock.h"
+#include "platform/quit_signals.h"
 #include "platform/window/automation.h"
 #include "platform/window/cursor.h"
 #include "platform/window/region.h"
@@ -67,6 +68,16 @@ void RequestClose() {
   if (s.closing_requested) return;
   s.closing_requested = 1;
   pw::PostMessage(s.main_window, pw::kMsgClose, 0, 0);
+}
+
+// A termination signal closes the window as its close box does, once the
+// library runs: during start-up the window is not yet the program's to close.
+void CloseOnQuitSignal() {
+  const WindowCoreState& s = CoreState();
+  if (s.library_started && !s.closing_requested && platform::QuitSignalReceived() &&
+      pw::IsWindow(s.main_window)) {
+    RequestClose();
+  }
 }
 
 void HandleActivate(uintptr_t wparam) {
@@ -204,6 +215,7 @@ int PumpFrameMessagesBody() {
   int dispatched = 0;
   for (;;) {
     int nothing_dispatched = 1;
+    CloseOnQuitSignal();
     if (!s.active && !s.kept.run_while_inactive) platform::Sleep(1);
     bool leave = false;
     for (;;) {

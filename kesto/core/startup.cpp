@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/clocks.h"
 #include "core/entry_bodies.h"
 #include "core/http.h"
 #include "core/input.h"
@@ -28,6 +29,7 @@
 #include "platform/clock.h"
 #include "platform/input/input_devices.h"
 #include "platform/input/key_codes.h"
+#include "platform/quit_signals.h"
 #include "platform/video/display.h"
 #include "platform/video/presenter.h"
 #include "platform/video/sdl_presenter.h"
@@ -84,28 +86,31 @@ void ProbeOs() {
 
 // The DirectX ladder: each step that fails logs its line and ends it.
 uint32_t ProbeDirectX() {
+  using Op = pw::DirectXProbe;
   struct Step {
-    int number;
+    Op op;
     uint32_t level;  // reached when the step succeeds; 0 keeps the last
     const char* failure;
   };
   static const Step kSteps[] = {
-      {1, 0, "DirectX がインストールされていません\n"},
-      {2, 0, "DirectDrawCreate ファンクションが見つかりませんでした\n"},
-      {3, 0x10000, "DirectDrawCreate ファンクションが失敗しました\n"},
-      {4, 0x20000, "DirectDraw2 インターフェイスの取得に失敗しました\n"},
-      {5, 0x30000, "DirecInput.DLL のロードに失敗しました\n"},
-      {6, 0, "協調設定を変更できませんでした\n"},
-      {7, 0, "DirectDrawSurface オブジェクトの作成に失敗しました\n"},
-      {8, 0x50000, "DirectDrawSurface3 インターフェイスの取得に失敗しました\n"},
-      {9, 0x60000, "DirectDrawSurface4 インターフェイスの取得に失敗しました\n"},
-      {10, 0, "DirectMusic インターフェイスの取得に失敗しました\n"},
-      {11, 0x70000, "DirectDrawCreateEx ファンクションが見つかりませんでした\n"},
-      {12, 0x80000, "D33D8.DLL はありませんでした\n"},
+      {Op::kLoadDirectDraw, 0, "DirectX がインストールされていません\n"},
+      {Op::kFindDirectDrawCreate, 0, "DirectDrawCreate ファンクションが見つかりませんでした\n"},
+      {Op::kCreateDirectDraw, 0x10000, "DirectDrawCreate ファンクションが失敗しました\n"},
+      {Op::kQueryDirectDraw2, 0x20000, "DirectDraw2 インターフェイスの取得に失敗しました\n"},
+      {Op::kLoadDirectInput, 0, "DirecInput.DLL のロードに失敗しました\n"},
+      {Op::kFindDirectInputCreate, 0x30000, "DirecInputCreateA が見つかりませんでした\n"},
+      {Op::kSetCooperativeLevel, 0, "協調設定を変更できませんでした\n"},
+      {Op::kCreatePrimarySurface, 0, "DirectDrawSurface オブジェクトの作成に失敗しました\n"},
+      {Op::kQuerySurface3, 0x50000, "DirectDrawSurface3 インターフェイスの取得に失敗しました\n"},
+      {Op::kQuerySurface4, 0x60000, "DirectDrawSurface4 インターフェイスの取得に失敗しました\n"},
+      {Op::kCreateDirectMusic, 0, "DirectMusic インターフェイスの取得に失敗しました\n"},
+      {Op::kFindDirectDrawCreateEx, 0, "DirectDrawCreateEx ファンクションが見つかりませんでした\n"},
+      {Op::kCreateDirectDraw7, 0x70000, "DirectDrawCreateEx ファンクションが失敗しました\n"},
+      {Op::kLoadDirect3D8, 0x80000, "D33D8.DLL はありませんでした\n"},
   };
   uint32_t version = 0;
   for (const Step& step : kSteps) {
-    if (!pw::DirectXProbeStep(step.number)) {
+    if (!pw::DirectXProbeStep(step.op)) {
       CoreLog(step.failure);
       break;
     }
@@ -162,6 +167,9 @@ void ConfigureGraphicsHost() {
   h.wait_while_inactive = WaitWhileInactive;
   h.window_active = [] { return CoreState().active != 0; };
   h.apply_window_style = ApplyWindowStyleForGraphics;
+  h.keep_area_setting = [](int x1, int y1, int x2, int y2) {
+    SetWindowRectSetting(x1, y1, x2, y2);
+  };
   h.stop_input = StopInputForGraphics;
   h.report_key_held = ReportKeyHeld;
   h.cpu_probe_flag = GetCpuProbeFlag();
@@ -182,6 +190,18 @@ void ConfigureGraphicsHost() {
 void DetachPresenter() {
   platform::video::SetPresenter(std::make_unique<platform::video::NullPresenter>());
   platform::video::SetClientRectProvider(nullptr);
+}
+
+// The clocks read what start-up measured: the performance counter as the
+// window's timer test left it, and whether the library runs.
+void ShareClockInputs() {
+  const WindowCoreState& s = CoreState();
+  ClockInputs& in = GetClockInputs();
+  in.tsc_measured = s.tsc_flag;
+  in.tsc_ticks_per_500ms = static_cast<uint64_t>(s.tsc_ticks_per_500ms);
+  in.perf_counter_present = s.perf_counter_flag;
+  in.perf_counter_frequency = s.perf_frequency;
+  in.library_started = s.library_started;
 }
 
 void PumpUntilQuit() {
@@ -259,6 +279,9 @@ int RunStartupSequence() {
   }
   s.perf_frequency = platform::QueryPerformanceFrequency();
   s.perf_counter_flag = s.perf_frequency != 0 ? 1 : 0;
+  // From here on a failed start-up runs the shutdown, which gives the
+  // signals back.
+  platform::InstallQuitSignalHandlers();
   ProbeSystem();
   SetGraphicsRestoreCallback(ReloadGraphicsFromFiles);
 
@@ -267,6 +290,7 @@ int RunStartupSequence() {
     RunShutdownSequence();
     return -1;
   }
+  ShareClockInputs();
   ClearHttpTransfers();
   if (StartDirectInput() == -1) {
     RunShutdownSequence();
@@ -281,6 +305,7 @@ int RunStartupSequence() {
   }
   InitCharCodeBuffer();
   s.library_started = 1;
+  ShareClockInputs();
   SetFlipVsyncFlag(1);
   if (!s.kept.window_mode) BringWindowToFront(s.main_window, 1);
   InitScreenLog();
@@ -318,11 +343,13 @@ int RunShutdownSequence() {
     s.com_started = 0;
   }
   s.library_started = 0;
+  GetClockInputs() = ClockInputs{};
   PumpUntilQuit();
   if (s.kept.log_folder_path[0] != '\0' && chdir(s.kept.log_folder_path) != 0) {
     CoreLog("ログフォルダに戻れませんでした\n");
   }
   CoreLogAllocationDump();
+  platform::RemoveQuitSignalHandlers();
   return 0;
 }
 

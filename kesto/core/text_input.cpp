@@ -122,7 +122,11 @@ void UpdateOpenStatus(pw::WindowHandle w, uint32_t message, uintptr_t wparam, in
   pw::DefaultWindowProc(w, message, wparam, lparam);
   // Let the input method's own messages about the change come through.
   const int64_t start = ReadMicrosecondClock(0);
-  while (ReadMicrosecondClock(0) - start < 2000) {
+  for (;;) {
+    // Without the performance counter the microsecond clock wraps with the
+    // millisecond clock: a reading below the start means the time is up.
+    const int64_t elapsed = ReadMicrosecondClock(0) - start;
+    if (elapsed < 0 || elapsed >= 2000) break;
     if (PumpFrameMessagesBody() != 0) break;
     platform::Sleep(1);
   }

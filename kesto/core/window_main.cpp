@@ -394,8 +394,10 @@ int TrackWindowMove(intptr_t lparam) {
     SetFrontBufferScreenRect(
         platform::video::Rect{s.client_left, s.client_top, s.client_right, s.client_bottom});
   }
-  const platform::video::Rect& a = GetDrawState().area;
-  ApplyDrawArea(a.left, a.top, a.right, a.bottom);
+  // The area as it was asked for: one clamped while the window stood partly
+  // off the desktop comes back whole.
+  const int* r = s.rect_setting;
+  ApplyDrawArea(r[0], r[1], r[2], r[3]);
   return 0;
 }
 

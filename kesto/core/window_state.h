@@ -41,7 +41,7 @@ struct MenuItemRecord {
 struct KeptWindowSettings {
   int window_mode;  // 1 window, 0 full screen
   char caption[256];
-  char log_folder_path[260];
+  char log_folder_path[4096];  // the start directory, of any depth (PATH_MAX)
   int window_style_index;
   int alt_enter_allowed;
   ModeChangeCallback mode_change_callback;

@@ -181,6 +181,9 @@ int InitializeDirect3D() {
   g_d3d.z_format = PixelFormat{};
   g_d3d.end_scene_each_draw = g_d3d.target_not_renderable = g_d3d.initialised = 0;
   g_d3d.z_request = z_request;
+  // The texture part table as well: its serials count from 0 again.
+  if (TexturePartTable().count() > 0) DeleteAllTextureParts();
+  TexturePartTable().Reset();
 
   GfxLog("Ｄｉｒｅｃｔ３Ｄオブジェクトを取得します\n");
   if (Failed(QueryDirect3D(GetDirectDrawObject(), &g_d3d.object))) {

@@ -1,13 +1,18 @@
 #include "graphics/draw_dispatch.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "core/entry_bodies.h"
+#include "graphics/coordinate_sum.h"
 #include "graphics/device3d_services.h"
 #include "graphics/draw_state.h"
 #include "graphics/graphic_table.h"
 #include "graphics/graphics_host.h"
+#include "graphics/movie_overlay.h"
 #include "graphics/movies.h"
 #include "graphics/software_draw_services.h"
 #include "graphics/surface_2d.h"
@@ -33,7 +38,19 @@ int Bracketed(const Rect& rect, Draw draw) {
   return result;
 }
 
-int RoundToInt(float v) { return static_cast<int>(std::lround(v)); }
+int RoundToInt(float v) {
+  // Out of the int range (or not a number) the rounding has no defined value.
+  if (!(v > static_cast<float>(INT_MIN) && v < static_cast<float>(INT_MAX))) {
+    return v > 0 ? INT_MAX : INT_MIN;
+  }
+  return static_cast<int>(std::lround(v));
+}
+
+// A double as a float, held to the float range (a huge scale goes beyond it).
+float ToFloat(double v) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  return static_cast<float>(std::isnan(v) ? v : std::clamp(v, -kMax, kMax));
+}
 
 // The box a rotated draw covers. Every side is pushed 5 pixels out so the
 // inverting boxes cover the sprite's rounded edges as well.
@@ -43,8 +60,8 @@ Rect RotatedBounds(int cx, int cy, double scale, double angle, int w, int h) {
   const int px[4] = {-hw, w - hw, -hw, w - hw}, py[4] = {-hh, -hh, h - hh, h - hh};
   float l = 0, t = 0, r = 0, b = 0;
   for (int i = 0; i < 4; ++i) {
-    const float x = static_cast<float>(cx + scale * (px[i] * cs - py[i] * sn));
-    const float y = static_cast<float>(cy + scale * (px[i] * sn + py[i] * cs));
+    const float x = ToFloat(cx + scale * (px[i] * cs - py[i] * sn));
+    const float y = ToFloat(cy + scale * (px[i] * sn + py[i] * cs));
     l = i ? std::min(l, x) : x;
     r = i ? std::max(r, x) : x;
     t = i ? std::min(t, y) : y;
@@ -80,15 +97,25 @@ int Prepare(int handle, GraphicRecord** out) {
 int BlitGraphicAtBody(int x, int y, int graphic, int transparent) {
   GraphicRecord* g = nullptr;
   if (int r = Prepare(graphic, &g); r != 1) return r;
+  if (MovieRecord* m = OverlayMovieOfGraphic(*g)) {
+    // The display shows it; nothing is drawn into the target.
+    ShowMovieOverlay(1, x, y, m, 1);
+    return -1;
+  }
   if (!g->texture) return DrawGraphicSoftware(x, y, *g, transparent);
   if (!Subtracting(*g)) return G_D3D_DrawGraph(x, y, g, transparent);
-  return Bracketed(Rect{x, y, x + g->width, y + g->height},
-                   [&] { return G_D3D_DrawGraph(x, y, g, transparent); });
+  return Bracketed(
+      Rect{x, y, ClampedSum(int64_t{x} + g->width), ClampedSum(int64_t{y} + g->height)},
+      [&] { return G_D3D_DrawGraph(x, y, g, transparent); });
 }
 
 int BlitGraphicStretchedBody(int x1, int y1, int x2, int y2, int graphic, int transparent) {
   GraphicRecord* g = nullptr;
   if (int r = Prepare(graphic, &g); r != 1) return r;
+  if (MovieRecord* m = OverlayMovieOfGraphic(*g)) {
+    ShowMovieOverlay(OverlayScale(x1, x2, g->width), x1, y1, m, 1);
+    return -1;
+  }
   if (!g->texture) return G_DDraw_DrawExtendGraph(x1, y1, x2, y2, g, transparent);
   if (!Subtracting(*g)) return G_D3D_DrawExtendGraph(x1, y1, x2, y2, g, transparent);
   const Rect rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
@@ -98,7 +125,8 @@ int BlitGraphicStretchedBody(int x1, int y1, int x2, int y2, int graphic, int tr
 int BlitGraphicTurnedBody(int x, int y, int graphic, int transparent) {
   const GraphicRecord* g = GetGraphicRecord(graphic);
   if (!g) return -1;
-  return BlitGraphicStretchedBody(x + g->width, y, x, y + g->height, graphic, transparent);
+  return BlitGraphicStretchedBody(ClampedSum(int64_t{x} + g->width), y, x,
+                                  ClampedSum(int64_t{y} + g->height), graphic, transparent);
 }
 
 int BlitGraphicRotated(int cx, int cy, double scale, double angle, int graphic, int transparent,
@@ -144,16 +172,20 @@ int BlitGraphicSourceRect(int x, int y, int src_x, int src_y, int width, int hei
                           int transparent, int turn) {
   DrawState& s = GetDrawState();
   const Rect kept = s.area;
-  Rect narrowed{x, y, x + width, y + height};
+  // A negative width or height shows nothing, on either path (the rectangle
+  // is not turned round).
+  Rect narrowed{x, y, ClampedSum(int64_t{x} + std::max(width, 0)),
+                ClampedSum(int64_t{y} + std::max(height, 0))};
   ClipRect(&narrowed, kept);
   s.area = narrowed;
   int result;
+  const int drawn_y = ClampedSum(int64_t{y} - src_y);
   if (!turn) {
-    result = BlitGraphicAtBody(x - src_x, y - src_y, graphic, transparent);
+    result = BlitGraphicAtBody(ClampedSum(int64_t{x} - src_x), drawn_y, graphic, transparent);
   } else {
     const GraphicRecord* g = GetGraphicRecord(graphic);
-    result = g ? BlitGraphicTurnedBody(x - g->width + src_x + width, y - src_y, graphic,
-                                       transparent)
+    result = g ? BlitGraphicTurnedBody(ClampedSum(int64_t{x} - g->width + src_x + width), drawn_y,
+                                       graphic, transparent)
                : -1;
   }
   s.area = kept;

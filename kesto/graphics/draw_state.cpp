@@ -36,6 +36,7 @@ int SetDrawTarget(int target) {
   if (!g_state.started) return -1;
   WaitWhileWindowInactive();
   if (target != -2 && target != -4 && !GetGraphicRecord(target)) return -1;
+  const DrawState kept = g_state;
   const int old_target = g_state.target;
   const int old_w = g_state.target_width, old_h = g_state.target_height;
   g_state.target = target;
@@ -48,13 +49,13 @@ int SetDrawTarget(int target) {
   const int r3d = has_device ? SetDrawTarget3D(target) : 0;
   const int r2d = SelectDrawTargetSurface(target);
   if (r2d == -1 && (!has_device || r3d == -1)) {
-    // Neither device can draw there: the old target stays. Guard against
+    // Neither device can draw there: the old target stays, and with it the
+    // whole draw state (the front-buffer offset above all). Guard against
     // an old target that fails as well.
-    g_state.target = old_target;
-    if (old_target != target && SelectDrawTargetSurface(old_target) == -1) {
-      g_state.target_invalid = 1;
-    }
+    const bool old_fails = old_target != target && SelectDrawTargetSurface(old_target) == -1;
     if (has_device) SetDrawTarget3D(old_target);
+    g_state = kept;
+    if (old_fails) g_state.target_invalid = 1;
     return 0;
   }
   int w = 0, h = 0;
@@ -71,6 +72,7 @@ int SetDrawTarget(int target) {
 
 int ApplyDrawArea(int x1, int y1, int x2, int y2) {
   WaitWhileWindowInactive();
+  if (Host().keep_area_setting) Host().keep_area_setting(x1, y1, x2, y2);
   int width = 0, height = 0;
   const int target = g_state.target;
   if (target == -4) {

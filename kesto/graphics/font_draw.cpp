@@ -5,6 +5,7 @@
 
 #include "core/entry_bodies.h"
 #include "graphics/color_format.h"
+#include "graphics/coordinate_sum.h"
 #include "graphics/device3d_services.h"
 #include "graphics/draw_dispatch.h"
 #include "graphics/draw_state.h"
@@ -108,6 +109,30 @@ void DrawTextureCell(const FontRecord& f, const FontCacheSlot& slot, int cell_x,
   st.brightness = kept_brightness;
 }
 
+// Where a glyph lands, from the pen position along the line; false when
+// that is so far out that it lies on no surface (its box, and the sums the
+// cell draws make with it, need not fit an int).
+bool GlyphBox(const FontRecord& f, const FontCacheSlot& slot, int x, int y, int pen, bool vertical,
+              Rect* box) {
+  int64_t left, top, right, bottom;
+  if (!vertical) {
+    left = int64_t{x} + pen + slot.x_offset;
+    top = int64_t{y} + slot.y_offset;
+    right = left + slot.width;
+    bottom = top + slot.height;
+  } else {
+    right = int64_t{x} + f.line_height - slot.y_offset;
+    left = right - slot.height;
+    top = int64_t{y} + pen + slot.x_offset;
+    bottom = top + slot.width;
+  }
+  constexpr int64_t kFar = int64_t{1} << 30;
+  if (left < -kFar || top < -kFar || right > kFar || bottom > kFar) return false;
+  *box = Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+              static_cast<int>(bottom)};
+  return true;
+}
+
 }  // namespace
 
 int FontCacheStringDraw(int draw, int x, int y, const char* text, int color, Surface* target,
@@ -159,24 +184,15 @@ int FontCacheStringDraw(int draw, int x, int y, const char* text, int color, Sur
                           static_cast<uint8_t>(list[k][1]) == 0x40);
       if (draw && !space && (slot->width || slot->height)) {
         Rect box;
-        if (!vertical) {
-          box.left = x + pen + slot->x_offset;
-          box.top = y + slot->y_offset;
-          box.right = box.left + slot->width;
-          box.bottom = box.top + slot->height;
-        } else {
-          box.right = x + f->line_height - slot->y_offset;
-          box.left = box.right - slot->height;
-          box.top = y + pen + slot->x_offset;
-          box.bottom = box.top + slot->width;
-        }
-        int cell_x = 0, cell_y = 0;
-        CellPosition(*f, slot->number, &cell_x, &cell_y);
-        if (f->texture_cache) {
-          DrawTextureCell(*f, *slot, cell_x, cell_y, box, vertical != 0, colors);
-        } else {
-          CopyGlyphCell(copy_target, copy_source, copy_colors, cell_x, cell_y, box,
-                        platform::video::Intersect(box, bounds), vertical != 0);
+        if (GlyphBox(*f, *slot, x, y, pen, vertical != 0, &box)) {
+          int cell_x = 0, cell_y = 0;
+          CellPosition(*f, slot->number, &cell_x, &cell_y);
+          if (f->texture_cache) {
+            DrawTextureCell(*f, *slot, cell_x, cell_y, box, vertical != 0, colors);
+          } else {
+            CopyGlyphCell(copy_target, copy_source, copy_colors, cell_x, cell_y, box,
+                          platform::video::Intersect(box, bounds), vertical != 0);
+          }
         }
       }
       pen += slot->advance + f->spacing;
@@ -222,8 +238,9 @@ int DrawFontStringSoftware(int x, int y, const char* text, int color, int font, 
     const Rect& o = st.front_screen_rect;
     const Rect area{st.area.left + o.left, st.area.top + o.top, st.area.right + o.left,
                     st.area.bottom + o.top};
-    return FontCacheStringDraw(1, x + o.left, y + o.top, text, color, target, nullptr, 0, area,
-                               bits, 1, font, edge_color, -1, vertical, nullptr) == -1
+    return FontCacheStringDraw(1, ClampedSum(int64_t{x} + o.left), ClampedSum(int64_t{y} + o.top),
+                               text, color, target, nullptr, 0, area, bits, 1, font, edge_color, -1,
+                               vertical, nullptr) == -1
                ? -1
                : 0;
   }
@@ -266,7 +283,7 @@ int DrawFontStringSoftware(int x, int y, const char* text, int color, int font, 
                       vertical, nullptr);
   const int kept_brightness = st.brightness;
   const Rect kept_area = st.area;
-  Rect narrowed{x, y, x + box.right, y + box.bottom};
+  Rect narrowed{x, y, ClampedSum(int64_t{x} + box.right), ClampedSum(int64_t{y} + box.bottom)};
   ClipRect(&narrowed, kept_area);
   st.brightness = -1;
   st.area = narrowed;
@@ -294,8 +311,8 @@ int PrintStringWithFont(int x, int y, const char* text, int color, int font, int
                     : DrawFontStringSoftware(x, y, text, color, font, edge_color, vertical);
   }
   // Text downward covers a column, not a row.
-  const Rect rect = vertical ? Rect{x, y, x + f->line_height, st.area.bottom}
-                             : Rect{x, y, st.area.right, y + f->size + 3};
+  const Rect rect = vertical ? Rect{x, y, ClampedSum(int64_t{x} + f->line_height), st.area.bottom}
+                             : Rect{x, y, st.area.right, ClampedSum(int64_t{y} + f->size + 3)};
   SubtractModeBegin(rect);
   const int result = DrawFontStringDirect3D(x, y, text, color, font, edge_color, vertical);
   SubtractModeEnd(rect);

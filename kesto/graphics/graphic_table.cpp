@@ -1,10 +1,9 @@
 #include "graphics/graphic_table.h"
 
-#include <unistd.h>
+#include <string>
+#include <unordered_set>
 
-#include <cstdio>
-#include <cstring>
-
+#include "core/data_stream.h"
 #include "graphics/device3d_services.h"
 #include "graphics/draw_state.h"
 #include "graphics/font_movie_services.h"
@@ -23,6 +22,14 @@ using graphic_table_internal::g_table;
 int HandleOfSlot(int slot) {
   const GraphicRecord* g = g_table.at(slot);
   return g ? g->handle : -1;
+}
+
+// File names and directories of graphics, each kept once: a program loads
+// from few files and cuts many graphics from them.
+const char* KeptText(const char* text) {
+  static auto* texts = new std::unordered_set<std::string>();
+  if (!text || !*text) return "";
+  return texts->emplace(text).first->c_str();
 }
 }  // namespace
 
@@ -45,6 +52,8 @@ int AllocGraphicRecord(int width, int height, int want_texture, GraphicRecord** 
   g->height = static_cast<uint16_t>(height);
   g->movie = -1;
   g->delete_flag = nullptr;
+  g->name = KeptText(nullptr);
+  g->path = KeptText(nullptr);
   const DrawState& s = GetDrawState();
   g->texture =
       (want_texture && s.use_3d && GraphicsManager().usable_3d && !IsSystemMemoryOnly()) ? 1 : 0;
@@ -99,8 +108,9 @@ int AttachGraphicDeleteFlag(int handle, int* flag) {
 int SetGraphicFileName(int handle, const char* name) {
   GraphicRecord* g = GetGraphicRecord(handle);
   if (!g) return -1;
-  if (!getcwd(g->path, sizeof g->path)) g->path[0] = '\0';
-  std::snprintf(g->name, sizeof g->name, "%s", name ? name : "");
+  char dir[kCurrentDirSize];
+  g->path = KeptText(CallGetCurrentDir(dir) != 0 ? dir : nullptr);
+  g->name = KeptText(name);
   return 0;
 }
 

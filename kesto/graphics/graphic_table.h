@@ -19,9 +19,11 @@ struct GraphicRecord {
   int mirror_option;
   int parts[16];
   int part_count;
-  // One byte more than the longest name kept, for its terminator.
-  char name[65];
-  char path[260];
+  // The file the pixels came from, for reloading them: the name as loaded
+  // and the directory that was current then, of any length. Both point at
+  // shared, never-freed texts (empty when none); cut-outs share them.
+  const char* name;
+  const char* path;
   uint16_t origin_x, origin_y;
   uint16_t width, height;
   int movie;
@@ -45,6 +47,7 @@ inline GraphicRecord* GetGraphicRecord(int handle) {
 int GetGraphicHandle(const GraphicRecord* record);
 int GetGraphicSize(int handle, int* width, int* height);
 int AttachGraphicDeleteFlag(int handle, int* flag);
+// Keeps `name` and the current directory with the graphic.
 int SetGraphicFileName(int handle, const char* name);
 int FillGraphic(int handle, int red, int green, int blue, int alpha);
 int DeleteGraphic(int handle, int log_flag);

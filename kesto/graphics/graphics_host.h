@@ -26,6 +26,9 @@ struct GraphicsHost {
   // Is the main window active? Default: yes (headless).
   std::function<bool()> window_active;
   std::function<void(bool full_screen)> apply_window_style;
+  // Keeps a draw area as it was requested, before any clamping, with the
+  // window's settings: a window that moves applies it again.
+  std::function<void(int x1, int y1, int x2, int y2)> keep_area_setting;
   std::function<void()> stop_input;
   // Is the key that hides the driver report held at start-up?
   std::function<bool()> report_key_held;

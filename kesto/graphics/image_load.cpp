@@ -276,6 +276,14 @@ int LoadImageFileToGraphicBody(const char* path, int want_texture, int mirror, i
     GfxLog("右記のグラフィックファイルのロードに失敗しました：%s \n", path);
     return -1;
   }
+  // No graphic owns the movie until one is made for it: on every way out
+  // before that, it is closed again.
+  struct Unowned {
+    int movie;
+    ~Unowned() {
+      if (movie != -1) CloseMovie(movie);
+    }
+  } unowned{movie};
   const MovieRecord* m = GetMovieRecord(movie);
   // An overlay shows itself: its graphic is a plain 2D one.
   if (m && m->surface_mode == 1) s.use_3d = 0;
@@ -291,6 +299,7 @@ int LoadImageFileToGraphicBody(const char* path, int want_texture, int mirror, i
   if (handle == -1) return -1;
   GetGraphicRecord(handle)->movie = movie;
   SetMovieOwner(movie, handle);
+  unowned.movie = -1;
   // A movie loaded while the window is active plays at once; otherwise it
   // starts when the window becomes active.
   if (!Host().window_active || Host().window_active()) ResumeMovie(handle);

@@ -1,7 +1,6 @@
 // The default restore callback: after the surfaces were lost every flagged
 // graphic takes its pixels again from the file it was loaded from. A run of
 // graphics cut from one file decodes that file once.
-#include <cstring>
 #include <string>
 
 #include "core/data_stream.h"
@@ -12,9 +11,6 @@
 #include "graphics/image_record.h"
 
 namespace {
-
-constexpr size_t kMaxReloadPath = 128;
-constexpr size_t kMaxReloadName = 64;
 
 struct HeldImages {
   bool held = false;
@@ -45,7 +41,6 @@ void ReloadGraphicsFromFiles() {
   for (int slot = 0; slot < table.bound(); ++slot) {
     GraphicRecord* g = table.at(slot);
     if (!g || g->restore_flag != 1 || !g->name[0]) continue;
-    if (std::strlen(g->path) > kMaxReloadPath || std::strlen(g->name) > kMaxReloadName) continue;
     // Copies: the upload below rewrites the record's name and path.
     const std::string name = g->name, path = g->path;
     const bool reuse = held.held && held.name == name && held.path == path &&

@@ -5,6 +5,7 @@
 
 #include "graphics/graphic_table.h"
 #include "graphics/graphics_host.h"
+#include "graphics/movie_overlay.h"
 #include "graphics/present.h"
 #include "graphics/screen.h"
 #include "platform/clock.h"
@@ -61,6 +62,8 @@ MovieRecord* MovieOfGraphic(int graphic, bool* bad) {
 int CopyFrame(MovieRecord* m, int graphic) {
   const GraphicRecord* g = GetGraphicRecord(graphic);
   if (!g) return -1;
+  // An overlay shows the decoded frame itself.
+  if (m->surface_mode == 1) return 0;
   return g->texture ? CopyMovieFrameToTextureParts(m, graphic)
                     : CopyMovieFrameToSurface2D(m, graphic);
 }
@@ -107,7 +110,8 @@ int OpenMovieStream(MovieRecord* m, DirectDraw* object, const char* path, int* f
   if (!m || !path) return -1;
   // Overlays need an accepted overlay format; a 24-bit frame surface suits
   // only screens below 32 bits.
-  if (surface_mode == 1 && DDState().overlay_format_index < 0) surface_mode = 2;
+  const OverlayFormatRow* overlay = GetOverlayFormat();
+  if (surface_mode == 1 && !overlay) surface_mode = 2;
   if (surface_mode == 2 && GetScreenColorBits() == 32) surface_mode = 0;
   m->surface_mode = surface_mode;
   if (Failed(media::MovieStream::Create(&m->stream)))
@@ -129,15 +133,17 @@ int OpenMovieStream(MovieRecord* m, DirectDraw* object, const char* path, int* f
   m->stream->GetFrameSize(&width, &height);
   if (width <= 0 || height <= 0) return Fail(m, "動画ファイルではない可能性があります！");
   Surface* own = nullptr;
-  if (surface_mode == 2) {
-    // The display holds no 24-bit off-screen surfaces: the same channels in
-    // 32 bits.
+  if (surface_mode == 1 || surface_mode == 2) {
+    // The frames are decoded straight into an overlay, which the display
+    // shows itself. The display holds no 24-bit off-screen surfaces: the
+    // same channels in 32 bits.
     SurfaceDesc d;
-    d.caps = kCapsOffscreenPlain | kCapsSystemMemory;
+    d.caps = surface_mode == 1 ? kCapsOverlay | kCapsVideoMemory
+                               : kCapsOffscreenPlain | kCapsSystemMemory;
     d.width = width;
     d.height = height;
     d.has_format = true;
-    d.format = FormatX8R8G8B8();
+    d.format = surface_mode == 1 ? overlay->format : FormatX8R8G8B8();
     if (Failed(object->CreateSurface(d, &own))) {
       return Fail(m, "DirectDrawSurface オブジェクトの作成に失敗しました");
     }
@@ -195,6 +201,16 @@ int SetMovieOwner(int movie, int graphic) {
   return 0;
 }
 
+int CloseMovie(int movie) {
+  MovieRecord* m = GetMovieRecord(movie);
+  if (!m) return -1;
+  ReleaseStreamObjects(m);
+  CloseFrameEvent(m);
+  g_movies.Remove(RecordTable<MovieRecord>::SlotOf(movie));
+  GfxFree(m);
+  return 0;
+}
+
 int CloseMovieOfGraphic(int graphic) {
   GraphicRecord* g = GetGraphicRecord(graphic);
   if (!g) return -1;
@@ -205,6 +221,7 @@ int CloseMovieOfGraphic(int graphic) {
   // A cut-out shares its parent's movie: only the graphic that opened it
   // closes it, so the parent and its other cut-outs keep playing.
   if (!m || m->owner != graphic) return 0;
+  HideMovieOverlay(m);
   ReleaseStreamObjects(m);
   CloseFrameEvent(m);
   g_movies.Remove(RecordTable<MovieRecord>::SlotOf(movie));
@@ -221,7 +238,9 @@ int UpdateMovieFrame(int graphic) {
   m->stream->GetState(&state);
   if (!m->running || state != media::StreamState::kRun) return 0;
   // A frame is copied at most once per presented frame, unless 18 ms passed.
-  if (m->present_count_at_update == GetPresentCount() && NowMs() - m->time_of_update < 18) return 0;
+  const uint32_t since_update =
+      static_cast<uint32_t>(NowMs()) - static_cast<uint32_t>(m->time_of_update);
+  if (m->present_count_at_update == GetPresentCount() && since_update < 18) return 0;
   if (!m->update_pending) {
     if (RequestFrame(m) == 0) return 0;
   } else if (!m->frame_event->Wait(0)) {

@@ -27,7 +27,7 @@ struct MovieRecord {
   int64_t saved_stream_time;
   int64_t stop_position;
   int64_t time_per_frame;
-  char path[260];
+  char path[4096];  // as opened, for reopening: any path open() takes (PATH_MAX)
   platform::media::FrameEvent* frame_event;
   int32_t update_pending;
   // The graphic that opened the movie; its cut-outs show it but do not own it.
@@ -43,6 +43,8 @@ int OpenMovieStream(MovieRecord* movie, platform::video::DirectDraw* object, con
 MovieRecord* GetMovieRecord(int handle);
 // Ties a movie to the graphic that shows it (the one whose deletion closes it).
 int SetMovieOwner(int movie, int graphic);
+// Closes a movie that no graphic shows (yet): its streams and its record.
+int CloseMovie(int movie);
 int CloseMovieOfGraphic(int graphic);
 int UpdateMovieFrame(int graphic);
 int ResumeMovie(int graphic);

@@ -9,6 +9,7 @@
 #include "graphics/graphics_host.h"
 #include "graphics/screen.h"
 #include "platform/clock.h"
+#include "platform/quit_signals.h"
 
 using namespace platform::video;
 
@@ -20,7 +21,9 @@ PresentState g_present = {false, false, -1, -1, 0, 0, 0};
 // broken display) must not hang the program.
 constexpr int kMaxPolls = 200000;
 
-int NowMs() { return static_cast<int>(platform::TimeGetTime()); }
+// The millisecond clock; times are compared as u32 differences, which hold
+// anywhere in its range and across its wrap.
+uint32_t NowMs() { return platform::TimeGetTime(); }
 
 // Adds the time from its making to its end to the present work.
 struct PresentWorkTimer {
@@ -154,11 +157,13 @@ int PresentByCopy() {
 void WaitVerticalBlankPaced() {
   DirectDraw* dd = GetDirectDrawObject();
   if (!dd) return;
-  const int elapsed = NowMs() - g_present.last_blank_wait_ms;
-  if (g_present.pacing_interval_ms == -1 || elapsed >= g_present.pacing_interval_ms) {
+  const int interval = g_present.pacing_interval_ms;
+  const uint32_t elapsed = NowMs() - g_present.last_blank_wait_ms;
+  if (interval < 0 || elapsed >= static_cast<uint32_t>(interval)) {
     if (!InBlank(dd)) dd->WaitForVerticalBlank();
   } else {
-    while (NowMs() - g_present.last_blank_wait_ms < g_present.pacing_interval_ms) {
+    while (NowMs() - g_present.last_blank_wait_ms < static_cast<uint32_t>(interval) &&
+           !platform::QuitSignalReceived()) {
       platform::Sleep(1);
     }
     dd->WaitForVerticalBlank();
@@ -238,10 +243,10 @@ void MeasureFrameTime() {
   int trials[4] = {0, 0, 0, 0};
   for (int series = 1; series <= 5; ++series) {
     for (int& t : trials) {
-      const int start = NowMs();
+      const uint32_t start = NowMs();
       WaitOutOfBlank(dd);
       WaitForBeamWrap(dd);
-      t = NowMs() - start;
+      t = static_cast<int>(NowMs() - start);
     }
     if (series <= 4) {
       frame_time = FrameTimeFromTrials(trials);

@@ -10,7 +10,7 @@ struct PresentState {
   bool bitblt_preferred;
   int frame_time_ms;
   int pacing_interval_ms;
-  int last_blank_wait_ms;
+  uint32_t last_blank_wait_ms;  // millisecond clock at the end of the last paced wait
   uint64_t present_count;
   // Clock time spent copying finished frames to the screen (the flip or the
   // copy to the window and its hand-off to the presenter), for benchmarks;

@@ -1,5 +1,6 @@
 #include "graphics/screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/device3d_services.h"
@@ -13,6 +14,7 @@
 #include "graphics/present.h"
 #include "graphics/surface_2d.h"
 #include "platform/clock.h"
+#include "platform/quit_signals.h"
 
 using namespace platform::video;
 
@@ -27,11 +29,7 @@ DirectDrawState g_dd = [] {
 }();
 uint32_t g_blend_table[256][256];
 
-struct OverlayRow {
-  const char* name;
-  PixelFormat format;
-};
-const OverlayRow kOverlayRows[4] = {
+const OverlayFormatRow kOverlayRows[4] = {
     {" UYVY", {kPfFourCC, FourCC('U', 'Y', 'V', 'Y'), 0, 0, 0, 0, 0}},
     {" YUY2", {kPfFourCC, FourCC('Y', 'U', 'Y', '2'), 0, 0, 0, 0, 0}},
     {" 16-bit RGB 5:5:5 ", {kPfRgb, 0, 16, 0x7C00, 0x03E0, 0x001F, 0}},
@@ -189,11 +187,14 @@ int InitializeDirectDraw() {
     SetDrawTarget(-4);
   }
   g_dd.cpu_probe_flag = Host().cpu_probe_flag != 0;
-  // Overlay probe: the stand-in reports no overlay stretch limits, so the
-  // four formats are tried.
-  std::memset(g_dd.device_caps, 0, sizeof g_dd.device_caps);
+  g_dd.device_caps = DisplayCaps{};
+  g_dd.object->GetCaps(&g_dd.device_caps);
   g_dd.overlay_format_index = -1;
-  for (int row = 0; row < 4; ++row) {
+  // A display that can stretch overlays from 1x to 2x and beyond is left
+  // alone; elsewhere the first format made in video memory is taken.
+  const bool stretches =
+      g_dd.device_caps.min_overlay_stretch >= 1000 && g_dd.device_caps.max_overlay_stretch >= 2000;
+  for (int row = 0; row < 4 && !stretches; ++row) {
     SurfaceDesc d;
     d.caps = kCapsOverlay | kCapsVideoMemory;
     d.width = d.height = 16;
@@ -239,12 +240,15 @@ int SwitchScreenMode(int width, int height, int color_bits, int force, int refre
     GfxLogIndent(-1);
     return 0;
   }
-  const int now = static_cast<int>(platform::TimeGetTime());
-  const int elapsed = now - g_dd.last_mode_switch_ms;
-  if (g_dd.last_mode_switch_ms != 0 && elapsed >= 0 && elapsed < 2000) {
-    platform::Sleep(static_cast<uint32_t>(2060 - elapsed));
-  } else {
-    platform::Sleep(60);
+  const uint32_t elapsed =
+      platform::TimeGetTime() - static_cast<uint32_t>(g_dd.last_mode_switch_ms);
+  // The display is given time to settle between switches; a program told
+  // to end skips what is left of the pause.
+  uint32_t pause = g_dd.last_mode_switch_ms != 0 && elapsed < 2000 ? 2060 - elapsed : 60;
+  while (pause > 0 && !platform::QuitSignalReceived()) {
+    const uint32_t step = std::min<uint32_t>(pause, 50);
+    platform::Sleep(step);
+    pause -= step;
   }
   g_dd.last_mode_switch_ms = static_cast<int>(platform::TimeGetTime());
   if (g_dd.last_mode_switch_ms == 0) g_dd.last_mode_switch_ms = 1;
@@ -561,14 +565,14 @@ int IsDisplayModeChanged() { return g_dd.display_mode_changed ? 1 : 0; }
 int IsSystemMemoryOnly() { return g_dd.system_memory_only ? 1 : 0; }
 ColorFormatBlock* GetScreenColorFormat() { return &ScreenFormat().block; }
 
-void* CopyDeviceCaps(void* buffer) {
-  if (buffer) std::memcpy(buffer, g_dd.device_caps, sizeof g_dd.device_caps);
-  return buffer;
+DisplayCaps* CopyDeviceCaps(DisplayCaps* out) {
+  if (out) *out = g_dd.device_caps;
+  return out;
 }
 
-const char* GetOverlayFormat() {
+const OverlayFormatRow* GetOverlayFormat() {
   if (ReadWidth() < 640 || ReadHeight() < 400 || g_dd.overlay_format_index < 0) return nullptr;
-  return kOverlayRows[g_dd.overlay_format_index].name;
+  return &kOverlayRows[g_dd.overlay_format_index];
 }
 
 int IsDrawingToPrimaryInWindow() {

@@ -28,7 +28,7 @@ struct DirectDrawState {
   platform::video::DirectDraw* object;
   platform::video::Clipper* clipper;
   platform::video::Palette* palette;
-  uint8_t device_caps[380];
+  platform::video::DisplayCaps device_caps;
   uint32_t cooperative_level;
   bool display_mode_changed;
   int overlay_format_index;
@@ -75,9 +75,13 @@ platform::video::DirectDraw* GetDirectDrawObject();
 int IsDisplayModeChanged();
 int IsSystemMemoryOnly();
 ColorFormatBlock* GetScreenColorFormat();
-void* CopyDeviceCaps(void* buffer);
-// The accepted overlay format row name, or null.
-const char* GetOverlayFormat();
+platform::video::DisplayCaps* CopyDeviceCaps(platform::video::DisplayCaps* out);
+struct OverlayFormatRow {
+  const char* name;
+  platform::video::PixelFormat format;
+};
+// The accepted overlay format row, or null (none, or a screen below 640x400).
+const OverlayFormatRow* GetOverlayFormat();
 int IsDrawingToPrimaryInWindow();
 // (p * v) >> 8 for the software blitters' alpha blending.
 const uint32_t* BlendMultiplyRow(int p);

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "core/entry_bodies.h"
 #include "graphics/device3d_services.h"
 #include "graphics/graphic_table.h"
@@ -18,8 +16,8 @@ int CreateSubGraphic(int x, int y, int width, int height, int parent) {
   const int handle = AllocGraphicRecord(width, height, p->texture, &g, p->alpha_channel);
   p = GetGraphicRecord(parent);  // the table does not move records; re-read for clarity
   g->movie = p->movie;
-  std::memcpy(g->name, p->name, sizeof g->name);
-  std::memcpy(g->path, p->path, sizeof g->path);
+  g->name = p->name;
+  g->path = p->path;
   g->texture = p->texture;
   g->alpha_channel = p->alpha_channel;
   g->draw_valid = p->draw_valid;

@@ -45,17 +45,16 @@ void FillAlphaBuffer(SurfaceRecord& record, int x, int y, const UploadSourceSet&
   if (alpha && Inside(src_rect, alpha->width, alpha->height)) {
     const ColorFormatHeader& h = alpha->format.header;
     if (h.color_bits == 24) {
-      // A grey companion: any one of its three bytes is the alpha.
-      ExtractEveryThirdByte(dst, static_cast<int>(record.alpha_pitch),
-                            alpha->pixels + static_cast<size_t>(src_rect.top) * alpha->pitch +
-                                static_cast<size_t>(src_rect.left) * 3,
-                            alpha->pitch, src_rect.Width(), src_rect.Height());
-      // ExtractEveryThirdByte writes rows of width bytes; move them to the pitch.
-      if (record.alpha_pitch != static_cast<uint32_t>(src_rect.Width())) {
-        for (int row = src_rect.Height() - 1; row > 0; --row) {
-          std::copy_n(dst + static_cast<size_t>(row) * src_rect.Width(), src_rect.Width(),
-                      dst + static_cast<size_t>(row) * record.alpha_pitch);
-        }
+      // A grey companion: any one of its three bytes is the alpha. The
+      // extraction packs its rows, so it goes one row at a time: the bytes
+      // of the buffer beside the rectangle belong to other parts.
+      const uint8_t* src = alpha->pixels + static_cast<size_t>(src_rect.top) * alpha->pitch +
+                           static_cast<size_t>(src_rect.left) * 3;
+      for (int row = 0; row < src_rect.Height(); ++row) {
+        ExtractEveryThirdByte(dst + static_cast<size_t>(row) * record.alpha_pitch,
+                              static_cast<int>(record.alpha_pitch),
+                              src + static_cast<size_t>(row) * alpha->pitch, alpha->pitch,
+                              src_rect.Width(), 1);
       }
     } else if (h.color_bits == 8 && h.bytes_per_pixel == 1 && h.unused_mask == 0xFF000000u) {
       for (int row = 0; row < src_rect.Height(); ++row) {

@@ -246,7 +246,9 @@ int G_D3D_DrawGraph(int x, int y, GraphicRecord* g, int transparent) {
 }
 
 int G_D3D_DrawExtendGraph(int x1, int y1, int x2, int y2, GraphicRecord* g, int transparent) {
-  if (g && x2 - x1 == g->width && y2 - y1 == g->height) {
+  // Corners at the two ends of the int range are further apart than an int holds.
+  const int64_t w = int64_t{x2} - x1, h = int64_t{y2} - y1;
+  if (g && w == g->width && h == g->height) {
     return G_D3D_DrawGraph(x1, y1, g, transparent);
   }
   if (x1 == x2 || y1 == y2) return -1;
@@ -254,8 +256,8 @@ int G_D3D_DrawExtendGraph(int x1, int y1, int x2, int y2, GraphicRecord* g, int 
   if (begun <= 0) return begun;
   if (!g || !g->width || !g->height) return EndDraw(-1);
   const DrawState& s = GetDrawState();
-  const float sx = static_cast<float>(x2 - x1) / static_cast<float>(g->width);
-  const float sy = static_cast<float>(y2 - y1) / static_cast<float>(g->height);
+  const float sx = static_cast<float>(w) / static_cast<float>(g->width);
+  const float sy = static_cast<float>(h) / static_cast<float>(g->height);
   const float left = static_cast<float>(s.area.left) - 0.5f;
   const float top = static_cast<float>(s.area.top) - 0.5f;
   const float right = static_cast<float>(s.area.right) - 0.5f;

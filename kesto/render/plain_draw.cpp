@@ -1,8 +1,9 @@
 // The plain draw: a graphic's part unscaled at a position, by a DirectDraw
 // copy when no pixel needs computing, else through the locked surfaces.
-#include <cstddef>
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <vector>
 
 #include "graphics/device3d_services.h"
 #include "graphics/draw_state.h"
@@ -108,7 +109,12 @@ int G_DDraw_DrawGraph(int x, int y, int surface2d, int transparent) {
     LogLockFailure("転送先サーフェス", kName);
     return -1;
   }
-  if (!locks.Lock(src, pv::kLockWait | pv::kLockReadOnly, &sptr, &spitch)) {
+  // A graphic drawn onto its own surface shares the destination's lock.
+  const bool self = src == dest;
+  if (self) {
+    sptr = dp;
+    spitch = dpitch;
+  } else if (!locks.Lock(src, pv::kLockWait | pv::kLockReadOnly, &sptr, &spitch)) {
     locks.Release();
     LogLockFailure("転送元１サーフェス", kName);
     return -1;
@@ -124,9 +130,9 @@ int G_DDraw_DrawGraph(int x, int y, int surface2d, int transparent) {
   rows.dst_pitch = dpitch;
   rows.read = dest_copy ? wp : rows.dst;
   rows.read_pitch = dest_copy ? wpitch : dpitch;
-  rows.src = src_copy ? sptr
-                      : sptr + static_cast<ptrdiff_t>(src_rect.top) * spitch +
-                            static_cast<ptrdiff_t>(src_rect.left) * bpp;
+  // ... and reads the part as it was before the draw.
+  std::vector<uint8_t> source_copy;
+  rows.src = src_copy ? sptr : SourceRectRows(sptr, &spitch, src_rect, bpp, self, &source_copy);
   rows.src_pitch = spitch;
   if (alpha) {
     rows.alpha = sp.record->alpha_buffer +

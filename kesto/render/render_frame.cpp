@@ -1,5 +1,8 @@
 #include "render/render_frame.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "graphics/color_format.h"
 #include "graphics/device3d_services.h"
 #include "graphics/draw_state.h"
@@ -154,18 +157,43 @@ bool LockDrawSurfaces(LockSet& locks, const char* blitter, uint32_t read_flags,
                       platform::video::Surface* source, uint8_t** sp, int* spitch,
                       platform::video::Surface* work, uint8_t** wp, int* wpitch) {
   const char* failed = nullptr;
+  const bool shared = source == dest;
+  if (shared) {
+    *sp = nullptr;
+    *spitch = 0;
+  }
   if (!locks.Lock(dest, platform::video::kLockWait, dp, dpitch)) {
     failed = "転送先サーフェス";
-  } else if (!locks.Lock(source, read_flags, sp, spitch)) {
+  } else if (!shared && !locks.Lock(source, read_flags, sp, spitch)) {
     failed = "転送元サーフェス１";
   } else if (work && !locks.Lock(work, read_flags, wp, wpitch)) {
     failed = "転送元サーフェス２";
   }
-  if (!failed) return true;
+  if (!failed) {
+    if (shared) {
+      *sp = *dp;
+      *spitch = *dpitch;
+    }
+    return true;
+  }
   SyncRenderStatesStub();
   locks.Release();
   LogLockFailure(failed, blitter);
   return false;
+}
+
+const uint8_t* SourceRectRows(const uint8_t* pixels, int* pitch, const Rect& r, int bpp, bool copy,
+                              std::vector<uint8_t>* store) {
+  const uint8_t* at =
+      pixels + static_cast<ptrdiff_t>(r.top) * *pitch + static_cast<ptrdiff_t>(r.left) * bpp;
+  if (!copy || r.Empty()) return at;
+  const size_t row = static_cast<size_t>(r.Width()) * bpp;
+  store->resize(row * static_cast<size_t>(r.Height()));
+  for (int y = 0; y < r.Height(); ++y) {
+    std::memcpy(store->data() + row * y, at + static_cast<ptrdiff_t>(y) * *pitch, row);
+  }
+  *pitch = static_cast<int>(row);
+  return store->data();
 }
 
 }  // namespace render

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "graphics/surface_2d.h"
 #include "graphics/surface_record.h"
@@ -51,6 +52,11 @@ struct SourcePart {
   bool in_system_memory() const { return record->settings.system_memory != 0; }
 };
 bool FindPart(int surface2d, SourcePart* out);
+// A part's rectangle in its surface record.
+inline platform::video::Rect PartRect(const Surface2D& part) {
+  return platform::video::Rect{part.surface_x, part.surface_y, part.surface_x + part.width,
+                               part.surface_y + part.height};
+}
 bool FindGraphicPart(const GraphicRecord* graphic, SourcePart* out);
 
 // The record's transparent colour packed for the screen (0 at 8 bits).
@@ -80,11 +86,21 @@ void LogLockFailure(const char* surface, const char* blitter);
 
 // Locks a draw's destination (for writing), its source and, when `work` is
 // given, the work copy of the destination (both with `read_flags`), in that
-// order. On a failure the render states are synced, everything is released,
-// the failed lock is logged for `blitter` and false returned.
+// order. A source that is the destination itself shares the destination's
+// lock (a surface takes one lock at a time). On a failure the render states
+// are synced, everything is released, the failed lock is logged for
+// `blitter` and false returned.
 bool LockDrawSurfaces(LockSet& locks, const char* blitter, uint32_t read_flags,
                       platform::video::Surface* dest, uint8_t** dp, int* dpitch,
                       platform::video::Surface* source, uint8_t** sp, int* spitch,
                       platform::video::Surface* work, uint8_t** wp, int* wpitch);
+
+// Where a draw reads the source rectangle `r` of a locked surface whose
+// pixels start at `pixels`: in place, or, with `copy` (the source is the
+// destination), from a copy of `r` in `store` taken before anything is
+// drawn, so the draw sees the source as it was. `pitch` is updated to the
+// pitch of what is returned.
+const uint8_t* SourceRectRows(const uint8_t* pixels, int* pitch, const platform::video::Rect& r,
+                              int bpp, bool copy, std::vector<uint8_t>* store);
 
 }  // namespace render

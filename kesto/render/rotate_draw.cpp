@@ -226,8 +226,10 @@ int G_DDraw_DrawRotaGraph(int center_x, int center_y, double scale, double angle
       copy ? wp + static_cast<ptrdiff_t>(box.top) * wpitch + static_cast<ptrdiff_t>(box.left) * bpp
            : k.write;
   k.read_pitch = copy ? wpitch : dpitch;
-  k.src = sptr + static_cast<ptrdiff_t>(sp.part->surface_y) * spitch +
-          static_cast<ptrdiff_t>(sp.part->surface_x) * bpp;
+  // A graphic drawn onto its own surface reads the part as it was.
+  std::vector<uint8_t> source_copy;
+  k.src = SourceRectRows(sptr, &spitch, PartRect(*sp.part), bpp, sp.record->surface == dest,
+                         &source_copy);
   k.src_pitch = spitch;
   if (alpha) {
     k.alpha = sp.record->alpha_buffer +

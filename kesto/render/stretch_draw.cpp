@@ -101,8 +101,10 @@ int G_DDraw_DrawExtendGraph(int x1, int y1, int x2, int y2, GraphicRecord* graph
   g.dst_pitch = dpitch;
   g.read = copy ? wp : g.dst;
   g.read_pitch = copy ? wpitch : dpitch;
-  g.src = sptr + static_cast<ptrdiff_t>(sp.part->surface_y) * spitch +
-          static_cast<ptrdiff_t>(sp.part->surface_x) * bpp;
+  // A graphic drawn onto its own surface reads the part as it was.
+  std::vector<uint8_t> source_copy;
+  g.src = SourceRectRows(sptr, &spitch, PartRect(*sp.part), bpp, sp.record->surface == dest,
+                         &source_copy);
   g.src_pitch = spitch;
   if (alpha) {
     g.alpha = sp.record->alpha_buffer +

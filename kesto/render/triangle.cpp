@@ -339,8 +339,10 @@ int G_DDraw_DrawModiGraph(int x1, int y1, int x2, int y2, int x3, int y3, int x4
   uint8_t* write = dp + static_cast<ptrdiff_t>(oy) * dpitch + static_cast<ptrdiff_t>(ox) * bpp;
   const uint8_t* read = copy ? wp : write;
   const int read_pitch = copy ? wpitch : dpitch;
-  const uint8_t* texels = sptr + static_cast<ptrdiff_t>(sp.part->surface_y) * spitch +
-                          static_cast<ptrdiff_t>(sp.part->surface_x) * bpp;
+  // A graphic drawn onto its own surface reads the part as it was.
+  std::vector<uint8_t> source_copy;
+  const uint8_t* texels = SourceRectRows(sptr, &spitch, PartRect(*sp.part), bpp,
+                                         sp.record->surface == dest, &source_copy);
   const int w = graphic->width, h = graphic->height;
   const TriangleVertex quad[4] = {{x1, y1, 0, 0}, {x2, y2, w, 0}, {x3, y3, 0, h}, {x4, y4, w, h}};
   RasterizeWithin(&quad[0], graphic, transparent, write, dpitch, texels, spitch, read,

@@ -16,7 +16,7 @@ MusicState g_music;
 
 namespace {
 
-constexpr size_t kMaxPath = 260;
+constexpr size_t kMaxPath = kMusicPathSize;
 
 // Code page 932 lead bytes: a path's double-byte characters are walked as
 // one unit. (UTF-8 names can pair wrongly; the game's paths are ASCII.)
@@ -80,8 +80,10 @@ int ConvertFullPath(const char* path, const char* base, char* destination) {
     return 0;
   }
   const char* p = path;
-  if (p[0] == '\\') {
-    if (!Append(destination, &length, base, strnlen(base, 2))) return -1;
+  if (IsSeparator(p[0])) {
+    // From the root: of the base's drive when it names one, else (a Linux
+    // base, or "/home/...") of the file system.
+    if (base[0] != '\0' && base[1] == ':' && !Append(destination, &length, base, 2)) return -1;
     p += 1;
   } else if (p[0] != '\0' && p[1] == ':') {
     Append(destination, &length, p, 2);

@@ -3,6 +3,7 @@
 // which plays the game's MP3 tracks. Also the path helpers it uses.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/audio/midi_players.h"
@@ -32,6 +33,12 @@ int PlayMusicDirectShow(const char* full_path, int play_type);
 int SetMusicVolume(int volume);
 int SetDirectShowMusicVolume(int volume);
 int ReleaseDirectShowMusic();
-// 260 bytes at most in `destination`, always terminated.
+// Room for a music path: any path a Linux program can open (PATH_MAX).
+constexpr size_t kMusicPathSize = 4096;
+
+// The whole path of `path` from `base` (the current directory when null), in
+// kMusicPathSize bytes at most in `destination`, always terminated. A path
+// that starts with a separator starts at the root: the base's drive when it
+// names one, else the file system's ("/home/...").
 int ConvertFullPath(const char* path, const char* base, char* destination);
 int SplitFilePath(const char* path, char* file_name, char* directory);

@@ -17,7 +17,11 @@ std::atomic<long> g_live_blocks{0};
 SoundHost DefaultHost() {
   SoundHost host;
   host.log = [](const char* text) { WriteLog(text); };
-  host.indent = [](int delta) { delta > 0 ? IncreaseLogIndent() : DecreaseLogIndent(); };
+  // The log moves one level a call: a step of several levels is several calls.
+  host.indent = [](int delta) {
+    for (; delta > 0; --delta) IncreaseLogIndent();
+    for (; delta < 0; ++delta) DecreaseLogIndent();
+  };
   host.fatal = [](const char* message) { ExitWithError(message); };
   host.pump = [] { return PumpFrameMessagesBody(); };
   host.main_window = []() -> void* { return ReadMainWindowHandle(); };

@@ -303,6 +303,10 @@ int AddSreamSound(const DataStream& source, int loop_count, int handle, int sour
 }
 
 int AddStreamSoundFile(const char* path, int loop_count, int handle, int source_kind) {
+  // Without sound, or for a bad handle, nothing is opened and nothing logged.
+  if (!SoundRunning()) return -1;
+  SoundRecord* r = SoundRecordOf(handle);
+  if (r == nullptr) return -1;
   void* file = CallFileOpen(path);
   if (file == nullptr) {
     SoundLogFormat("右記のＷＡＶファイルのロードに失敗しました：%s \n", path);
@@ -310,8 +314,7 @@ int AddStreamSoundFile(const char* path, int loop_count, int handle, int source_
   }
   const DataStream stream{GetFileStreamTable(), file};
   int consumed = 0;
-  SoundRecord* r = SoundRecordOf(handle);
-  const int index = r != nullptr ? r->segment_count : 0;
+  const int index = r->segment_count;
   if (AddSreamSound(stream, loop_count, handle, source_kind, &consumed) != 0) {
     SoundLogFormat("右記のＷＡＶファイルのセットアップに失敗しました：%s \n", path);
     CallFileClose(file);
@@ -323,6 +326,9 @@ int AddStreamSoundFile(const char* path, int loop_count, int handle, int source_
 }
 
 int AddStreamSoundMemory(const void* data, uint32_t size, int loop_count, int handle, int source_kind) {
+  if (!SoundRunning()) return -1;
+  SoundRecord* r = SoundRecordOf(handle);
+  if (r == nullptr) return -1;
   if (source_kind == 3) source_kind = 2;
   void* memory = OpenMemoryStream(data, size);
   if (memory == nullptr) {
@@ -331,8 +337,7 @@ int AddStreamSoundMemory(const void* data, uint32_t size, int loop_count, int ha
   }
   const DataStream stream{GetMemoryStreamTable(), memory};
   int consumed = 0;
-  SoundRecord* r = SoundRecordOf(handle);
-  const int index = r != nullptr ? r->segment_count : 0;
+  const int index = r->segment_count;
   if (AddSreamSound(stream, loop_count, handle, source_kind, &consumed) != 0) {
     SoundLogFormat("ＷＡＶファイルのストリームイメージのセットアップに失敗しました \n");
     CloseMemoryStream(memory);

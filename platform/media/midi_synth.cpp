@@ -35,6 +35,14 @@ std::string g_font_problem;
 // One synthesiser kept idle between pieces, with its sound font loaded.
 MidiSynth* g_idle = nullptr;
 
+// FluidSynth's own gain (0.2) keeps General MIDI pieces some 20-25 dB below
+// mastered music (which plays 9-12 dB below full scale); at this gain an
+// ordinary arrangement sits near it. Pieces that then reach full scale, many
+// loud voices at once, are held just below it by the limiter in Render.
+constexpr double kSynthGain = 1.5;
+constexpr float kLimitLevel = 0.8913f;  // 1 dB below full scale
+constexpr double kLimitReleaseSeconds = 0.3;
+
 bool IsReadableFile(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -149,9 +157,12 @@ std::unique_ptr<MidiSynth> MidiSynth::Create(int sample_rate) {
   fluid_settings_setint(s->settings_, "synth.cpu-cores", 1);
   fluid_settings_setstr(s->settings_, "player.timing-source", "sample");
   fluid_settings_setint(s->settings_, "player.reset-synth", 0);
+  fluid_settings_setnum(s->settings_, "synth.gain", kSynthGain);
   s->synth_ = new_fluid_synth(s->settings_);
   if (s->synth_ == nullptr) return nullptr;
   s->font_path_ = font;
+  s->release_step_ =
+      static_cast<float>(1.0 - std::exp(-1.0 / (kLimitReleaseSeconds * sample_rate)));
   if (!font.empty()) {
     s->font_id_ = fluid_synth_sfload(s->synth_, font.c_str(), 1);
     if (s->font_id_ < 0) {
@@ -165,6 +176,17 @@ std::unique_ptr<MidiSynth> MidiSynth::Create(int sample_rate) {
 void MidiSynth::Recycle(std::unique_ptr<MidiSynth> synth) {
   if (!synth) return;
   synth->DeletePlayer();
+  // FluidSynth's reset leaves the voices sounding, and all sounds off ends
+  // them only as samples are rendered (a reset or notes-off before that just
+  // releases them). So: a short stretch is rendered and dropped, and a second
+  // reset clears what the voices left in the reverb; the next piece starts
+  // in silence.
+  fluid_synth_system_reset(synth->synth_);
+  fluid_synth_all_sounds_off(synth->synth_, -1);
+  constexpr int kFlushFrames = 1024;
+  synth->scratch_.resize(2 * kFlushFrames);
+  fluid_synth_write_float(synth->synth_, kFlushFrames, synth->scratch_.data(), 0, 2,
+                          synth->scratch_.data(), 1, 2);
   fluid_synth_system_reset(synth->synth_);
   MidiSynth* old = nullptr;
   {
@@ -192,6 +214,7 @@ bool MidiSynth::Start(const uint8_t* smf, size_t size, double from_seconds) {
   DeletePlayer();
   for (int channel = 0; channel < 16; ++channel) fluid_synth_all_notes_off(synth_, channel);
   piece_.assign(smf, smf + size);
+  limit_gain_ = 1.0f;
   player_ = new_fluid_player(synth_);
   if (player_ == nullptr) return false;
   if (fluid_player_add_mem(player_, piece_.data(), piece_.size()) != FLUID_OK ||
@@ -224,6 +247,15 @@ void MidiSynth::Stop() {
 void MidiSynth::Render(int32_t* accum, int frames, int32_t gain) {
   scratch_.resize(2 * static_cast<size_t>(frames));
   fluid_synth_write_float(synth_, frames, scratch_.data(), 0, 2, scratch_.data(), 1, 2);
+  // The limiter: a frame that would pass the limit lowers the gain at once
+  // to meet it, both sides alike; the gain then recovers smoothly.
+  for (size_t i = 0; i < scratch_.size(); i += 2) {
+    const float peak = std::max(std::fabs(scratch_[i]), std::fabs(scratch_[i + 1]));
+    if (peak * limit_gain_ > kLimitLevel) limit_gain_ = kLimitLevel / peak;
+    scratch_[i] *= limit_gain_;
+    scratch_[i + 1] *= limit_gain_;
+    limit_gain_ += (1.0f - limit_gain_) * release_step_;
+  }
   for (size_t i = 0; i < scratch_.size(); ++i) {
     const double v = static_cast<double>(scratch_[i]) * 32767.0 * gain / 65536.0;
     accum[i] += static_cast<int32_t>(std::clamp(v, -32768.0, 32767.0));

@@ -46,7 +46,8 @@ class MidiSynth {
   bool Rewind();
   // Releases every note and stops the player; the notes ring out.
   void Stop();
-  // Adds `frames` stereo frames, scaled by `gain` (65536 = 1), to `accum`.
+  // Adds `frames` stereo frames, scaled by `gain` (65536 = 1), to `accum`;
+  // the synthesiser's own output is limited to just below full scale.
   void Render(int32_t* accum, int frames, int32_t gain);
   // No voice sounds any more.
   bool quiet() const;
@@ -64,6 +65,8 @@ class MidiSynth {
   std::string font_path_;
   int rate_ = 0;
   std::vector<float> scratch_;
+  float limit_gain_ = 1.0f;
+  float release_step_ = 0.0f;
   std::vector<uint8_t> piece_;
 };
 

@@ -101,8 +101,22 @@ Result DirectDraw::CreateSurface(const SurfaceDesc& desc, Surface** out) {
   if (!out) return kErrInvalidParams;
   *out = nullptr;
   if (!initialized_) return kErrNotInitialized;
-  if (desc.caps & kCapsOverlay) return kErrNoOverlayHardware;
   const DisplayConfig& cfg = Config();
+  if (desc.caps & kCapsOverlay) {
+    if (!cfg.overlay.available) return kErrNoOverlayHardware;
+    // Overlay planes scan out of video memory and are never primaries.
+    if (desc.caps & (kCapsPrimary | kCapsSystemMemory | kCapsZBuffer | kCapsTexture)) {
+      return kErrInvalidParams;
+    }
+    PixelFormat wanted;
+    GetDisplayMode(nullptr, nullptr, &wanted);
+    if (desc.has_format) wanted = desc.format;
+    const auto& formats = cfg.overlay.formats;
+    if (std::none_of(formats.begin(), formats.end(),
+                     [&](const PixelFormat& f) { return SameFormat(f, wanted); })) {
+      return kErrUnsupported;
+    }
+  }
   uint32_t caps = desc.caps;
   int width = desc.width;
   int height = desc.height;
@@ -164,6 +178,32 @@ Result DirectDraw::CreatePalette(const PaletteEntry* entries, Palette** out) {
   return kOk;
 }
 
+Result DirectDraw::GetCaps(DisplayCaps* out) const {
+  if (!out) return kErrInvalidParams;
+  if (!initialized_) return kErrNotInitialized;
+  *out = DisplayCaps{};
+  const OverlayConfig& o = Config().overlay;
+  if (!o.available) return kOk;
+  out->flags = kDisplayOverlay;
+  const struct {
+    uint32_t value;
+    uint32_t flag;
+    uint32_t* field;
+  } alignments[] = {
+      {o.align_source_boundary, kDisplayAlignSourceBoundary, &out->align_source_boundary},
+      {o.align_source_size, kDisplayAlignSourceSize, &out->align_source_size},
+      {o.align_dest_boundary, kDisplayAlignDestBoundary, &out->align_dest_boundary},
+      {o.align_dest_size, kDisplayAlignDestSize, &out->align_dest_size}};
+  for (const auto& a : alignments) {
+    if (a.value == 0) continue;
+    out->flags |= a.flag;
+    *a.field = a.value;
+  }
+  out->min_overlay_stretch = o.min_stretch;
+  out->max_overlay_stretch = o.max_stretch;
+  return kOk;
+}
+
 Result DirectDraw::GetDeviceIdentifier(DeviceIdentifier* out) const {
   if (!out) return kErrInvalidParams;
   const DisplayConfig& cfg = Config();
@@ -220,18 +260,6 @@ Result GdiCopy(Surface* dst, int x, int y, int width, int height, Surface* src, 
   if (Result r = src->IsLost(); Failed(r)) return r;
   const PixelFormat& df = dst->format();
   const PixelFormat& sf = src->format();
-  auto channel = [](uint32_t v, uint32_t mask) -> uint32_t {
-    if (!mask) return 0;
-    const int shift = __builtin_ctz(mask);
-    const uint32_t max = mask >> shift;
-    return ((v & mask) >> shift) * 255u / max;
-  };
-  auto pack = [](uint32_t c, uint32_t mask) -> uint32_t {
-    if (!mask) return 0;
-    const int shift = __builtin_ctz(mask);
-    const uint32_t max = mask >> shift;
-    return ((c * max + 127u) / 255u) << shift;
-  };
   const bool same = SameFormat(df, sf);
   for (int row = 0; row < height; ++row) {
     const int sy = src_y + row, dy = y + row;
@@ -240,14 +268,7 @@ Result GdiCopy(Surface* dst, int x, int y, int width, int height, Surface* src, 
       const int sx = src_x + col, dx = x + col;
       if (sx < 0 || sx >= src->width() || dx < 0 || dx >= dst->width()) continue;
       const uint32_t v = src->ReadPixel(sx, sy);
-      if (same) {
-        dst->WritePixel(dx, dy, v);
-      } else {
-        dst->WritePixel(dx, dy,
-                        pack(channel(v, sf.red_mask), df.red_mask) |
-                            pack(channel(v, sf.green_mask), df.green_mask) |
-                            pack(channel(v, sf.blue_mask), df.blue_mask));
-      }
+      dst->WritePixel(dx, dy, same ? v : ConvertColor(v, sf, df));
     }
   }
   if (dst->is_primary()) dst->set_primary_dirty(true);

@@ -1,6 +1,6 @@
 // The DirectDraw-like object: cooperative level, display mode, surface
 // creation with video-memory placement, clipper, palette, blank and scan line,
-// device identifier. Created through CreateDirectDraw (the class registry of
+// capabilities and device identifier. Created through CreateDirectDraw (the class registry of
 // the original platform reduced to one factory).
 #pragma once
 
@@ -86,6 +86,8 @@ class DirectDraw {
   Result CreateClipper(Clipper** out);
   Result CreatePalette(const PaletteEntry* entries, Palette** out);
 
+  // The display's capabilities; overlays only when the display has them.
+  Result GetCaps(DisplayCaps* out) const;
   Result GetDeviceIdentifier(DeviceIdentifier* out) const;
   Result GetAvailableVidMem(uint32_t* total, uint32_t* free) const;
 

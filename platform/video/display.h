@@ -18,6 +18,24 @@ struct DisplayMode {
   int refresh;  // 0: any refresh rate is accepted
 };
 
+// Overlay planes: surfaces the display shows over the primary surface when
+// it scans out, without their pixels entering it. A desktop under Linux has
+// none, so they are off unless a test asks for them.
+struct OverlayConfig {
+  bool available = false;
+  // The pixel formats overlay surfaces may take.
+  std::vector<PixelFormat> formats = {Format555(), Format565()};
+  // Required multiples of the source and destination rectangles' left
+  // edge and width (0: none).
+  uint32_t align_source_boundary = 0;
+  uint32_t align_source_size = 0;
+  uint32_t align_dest_boundary = 0;
+  uint32_t align_dest_size = 0;
+  // Reported only, in thousandths (0: not reported).
+  uint32_t min_stretch = 0;
+  uint32_t max_stretch = 0;
+};
+
 struct DisplayConfig {
   int desktop_width = 1280;
   int desktop_height = 1024;
@@ -31,6 +49,7 @@ struct DisplayConfig {
   const char* driver_name = "kesto-memory-display";
   const char* driver_description = "In-memory display (Kesto stand-in)";
   uint64_t driver_version = 0x0001000200030004ull;
+  OverlayConfig overlay;
 };
 
 // The process-wide display. Tests change it before creating objects.

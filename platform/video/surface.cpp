@@ -224,6 +224,9 @@ Surface::~Surface() {
   if (front_ && front_->back_ == this) front_->back_ = nullptr;
   if (depth_) depth_->Release();
   if (clipper_) clipper_->Release();
+  if (over_) over_->DropOverlay(this);
+  for (Surface* o : overlays_) o->over_ = nullptr;
+  if (composed_) composed_->Release();
   if (object_ && !owner_->released) object_->ForgetPrimary(this);
 }
 
@@ -304,7 +307,80 @@ void Surface::ShowIfPrimary() {
     visible = Intersect(visible,
                         ClientRectOf(clipper_ && clipper_->bound() ? clipper_->window() : nullptr));
   }
-  PresentSurface(*this, visible);
+  PresentSurface(overlays_.empty() ? *this : Composed(visible), visible);
+}
+
+void Surface::DropOverlay(Surface* overlay) {
+  overlays_.erase(std::remove(overlays_.begin(), overlays_.end(), overlay), overlays_.end());
+  overlay->over_ = nullptr;
+}
+
+const Surface& Surface::Composed(const Rect& visible) {
+  if (!composed_) {
+    composed_ = new Surface(owner_, object_, SurfaceDesc{}, format_, width_, height_,
+                            kCapsOffscreenPlain | kCapsSystemMemory);
+  }
+  composed_->pixels_ = pixels_;
+  const Rect shown = Intersect(visible, Rect{0, 0, width_, height_});
+  for (const Surface* o : overlays_) {
+    if (Failed(o->Usable())) continue;  // a lost plane shows nothing
+    const Rect& s = o->overlay_src_;
+    const Rect& d = o->overlay_dst_;
+    const Rect target = Intersect(d, shown);
+    for (int y = target.top; y < target.bottom; ++y) {
+      const int sy =
+          s.top + static_cast<int>(static_cast<int64_t>(y - d.top) * s.Height() / d.Height());
+      for (int x = target.left; x < target.right; ++x) {
+        const int sx =
+            s.left + static_cast<int>(static_cast<int64_t>(x - d.left) * s.Width() / d.Width());
+        composed_->WritePixel(x, y, ConvertColor(o->ReadPixel(sx, sy), o->format_, format_));
+      }
+    }
+  }
+  return *composed_;
+}
+
+namespace {
+bool Aligned(int value, uint32_t multiple) {
+  if (multiple == 0) return true;
+  const int64_t m = multiple;
+  return ((static_cast<int64_t>(value) % m) + m) % m == 0;
+}
+}  // namespace
+
+Result Surface::PlaceOverlay(const Rect* src, Surface* primary, const Rect* dst, uint32_t flags) {
+  if (Result r = Usable(); Failed(r)) return r;
+  if (!(caps_ & kCapsOverlay)) return kErrNotOverlaySurface;
+  if (!primary || !primary->is_primary() || primary->owner_ != owner_) return kErrInvalidParams;
+  if (Result r = primary->Usable(); Failed(r)) return r;
+  const bool show = (flags & kOverlayShow) != 0;
+  if (show == ((flags & kOverlayHide) != 0)) return kErrInvalidParams;
+  if (!show) {
+    if (over_) {
+      over_->dirty_ = true;
+      over_->DropOverlay(this);
+    }
+    return kOk;
+  }
+  const Rect s = src ? *src : Rect{0, 0, width_, height_};
+  const Rect d = dst ? *dst : Rect{0, 0, primary->width_, primary->height_};
+  if (s.Empty() || d.Empty() || s.left < 0 || s.top < 0 || s.right > width_ || s.bottom > height_) {
+    return kErrInvalidParams;
+  }
+  const OverlayConfig& o = Config().overlay;
+  if (!Aligned(s.left, o.align_source_boundary) || !Aligned(s.Width(), o.align_source_size) ||
+      !Aligned(d.left, o.align_dest_boundary) || !Aligned(d.Width(), o.align_dest_size)) {
+    return kErrOverlayAlignment;
+  }
+  if (over_ != primary) {
+    if (over_) over_->DropOverlay(this);
+    primary->overlays_.push_back(this);
+    over_ = primary;
+  }
+  overlay_src_ = s;
+  overlay_dst_ = d;
+  primary->dirty_ = true;
+  return kOk;
 }
 
 Result Surface::Blt(const Rect* dst_rect, Surface* src, const Rect* src_rect, uint32_t flags,

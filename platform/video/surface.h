@@ -62,6 +62,17 @@ class Surface {
   Result SetClipper(Clipper* clipper);
   Clipper* clipper() const { return clipper_; }
 
+  // Overlay surfaces: kOverlayShow puts the source rectangle of this surface
+  // (null: all of it) over the destination rectangle of `primary` (null: all
+  // of it), a primary of the same object, stretched; kOverlayHide takes it
+  // away. Rectangles must keep the display's alignments. Shown overlays are
+  // composited into every frame the primary presents, later ones on top,
+  // while the primary's own pixels stay as drawn.
+  Result PlaceOverlay(const Rect* src, Surface* primary, const Rect* dst, uint32_t flags);
+  bool overlay_shown() const { return over_ != nullptr; }
+  const Rect& overlay_source() const { return overlay_src_; }
+  const Rect& overlay_dest() const { return overlay_dst_; }
+
   // Attached depth surface (one at most).
   Result AddAttachedSurface(Surface* z);
   Result DeleteAttachedSurface(Surface* z);
@@ -87,6 +98,9 @@ class Surface {
   Result Usable() const;
   size_t ByteSize() const { return pixels_.size(); }
   void ShowIfPrimary();
+  void DropOverlay(Surface* overlay);
+  // The primary's pixels with its shown overlays over them.
+  const Surface& Composed(const Rect& visible);
 
   std::shared_ptr<ObjectLife> owner_;
   DirectDraw* object_;
@@ -109,6 +123,11 @@ class Surface {
   Surface* front_ = nullptr;  // weak link back from the back buffer
   Surface* depth_ = nullptr;  // owned reference
   Clipper* clipper_ = nullptr;
+  Surface* over_ = nullptr;  // weak: the primary this overlay shows on
+  Rect overlay_src_;
+  Rect overlay_dst_;
+  std::vector<Surface*> overlays_;  // weak: overlays shown on this primary
+  Surface* composed_ = nullptr;     // owned: the frame presented with them
 };
 
 }  // namespace platform::video

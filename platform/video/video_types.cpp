@@ -23,6 +23,22 @@ bool SameFormat(const PixelFormat& a, const PixelFormat& b) {
          (a.flags & kPfZBuffer) == (b.flags & kPfZBuffer);
 }
 
+uint32_t ConvertColor(uint32_t value, const PixelFormat& from, const PixelFormat& to) {
+  if (SameFormat(from, to)) return value;
+  auto channel = [value](uint32_t mask) -> uint32_t {
+    if (!mask) return 0;
+    const int shift = __builtin_ctz(mask);
+    return ((value & mask) >> shift) * 255u / (mask >> shift);
+  };
+  auto pack = [](uint32_t c, uint32_t mask) -> uint32_t {
+    if (!mask) return 0;
+    const int shift = __builtin_ctz(mask);
+    return ((c * (mask >> shift) + 127u) / 255u) << shift;
+  };
+  return pack(channel(from.red_mask), to.red_mask) | pack(channel(from.green_mask), to.green_mask) |
+         pack(channel(from.blue_mask), to.blue_mask);
+}
+
 PixelFormat Format565() { return Rgb(16, 0xF800, 0x07E0, 0x001F, 0); }
 PixelFormat Format555() { return Rgb(16, 0x7C00, 0x03E0, 0x001F, 0); }
 PixelFormat FormatX8R8G8B8() { return Rgb(32, 0xFF0000, 0xFF00, 0xFF, 0); }

@@ -18,6 +18,8 @@ constexpr Result kErrSurfaceBusy = static_cast<Result>(0x887601CCu);
 constexpr Result kErrNotLocked = static_cast<Result>(0x887601E6u);
 constexpr Result kErrWrongMode = static_cast<Result>(0x8876024Bu);
 constexpr Result kErrNoOverlayHardware = static_cast<Result>(0x88760118u);
+constexpr Result kErrNotOverlaySurface = static_cast<Result>(0x88760244u);
+constexpr Result kErrOverlayAlignment = static_cast<Result>(0x88760136u);
 constexpr Result kErrInvalidMode = static_cast<Result>(0x88760078u);
 constexpr Result kErrNotInitialized = static_cast<Result>(0x8876002Eu);
 // Cooperative-level results that callers tolerate.
@@ -44,6 +46,9 @@ struct PixelFormat {
 };
 
 bool SameFormat(const PixelFormat& a, const PixelFormat& b);
+// A pixel value of one RGB format in another, each channel scaled to the
+// other's width and rounded.
+uint32_t ConvertColor(uint32_t value, const PixelFormat& from, const PixelFormat& to);
 
 // The formats the stand-in can hold.
 PixelFormat Format565();
@@ -95,6 +100,10 @@ constexpr uint32_t kBltFastWait = 0x10;
 constexpr uint32_t kFlipWait = 0x1;
 constexpr uint32_t kFlipNoVsync = 0x8;
 
+// Overlay placement flags.
+constexpr uint32_t kOverlayHide = 0x200;
+constexpr uint32_t kOverlayShow = 0x4000;
+
 // Cooperative levels.
 constexpr uint32_t kCoopFullscreen = 0x1;
 constexpr uint32_t kCoopNormal = 0x8;
@@ -111,6 +120,24 @@ struct Rect {
 };
 
 Rect Intersect(const Rect& a, const Rect& b);
+
+// What the display can do. Alignments apply only where their flag is set;
+// stretch factors are in thousandths (0: not reported).
+constexpr uint32_t kDisplayAlignDestBoundary = 0x2;
+constexpr uint32_t kDisplayAlignDestSize = 0x4;
+constexpr uint32_t kDisplayAlignSourceBoundary = 0x8;
+constexpr uint32_t kDisplayAlignSourceSize = 0x10;
+constexpr uint32_t kDisplayOverlay = 0x800;
+
+struct DisplayCaps {
+  uint32_t flags = 0;
+  uint32_t align_source_boundary = 0;
+  uint32_t align_source_size = 0;
+  uint32_t align_dest_boundary = 0;
+  uint32_t align_dest_size = 0;
+  uint32_t min_overlay_stretch = 0;
+  uint32_t max_overlay_stretch = 0;
+};
 
 // An opaque window identity: the window layer maps it to its own window.
 using WindowId = void*;

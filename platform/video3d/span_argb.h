@@ -24,7 +24,7 @@ struct ArgbTexture {
   int w, h;
 };
 
-// Both need AVX2: callers check the processor first.
+// All three are AVX2 kernels: callers check the processor first.
 // `count` pixels at dst from consecutive texels; returns the pixels written.
 uint64_t ArgbRowUpright(const ArgbSpanRule& r, const uint8_t* texels, uint8_t* dst, int count);
 

@@ -143,7 +143,7 @@ void ComUninitialize() {
 
 int ComInitCount() { return g_com_count; }
 
-bool DirectXProbeStep(int step) { return g_faults.directx_fail_step != step; }
+bool DirectXProbeStep(DirectXProbe step) { return g_faults.directx_fail != step; }
 
 std::string InstanceLockPath() { return LockPath(); }
 

@@ -41,9 +41,26 @@ int ComInitialize();
 void ComUninitialize();
 int ComInitCount();
 
-// The DirectX probe ladder: steps 1-12 all succeed unless a test makes
-// one fail.
-bool DirectXProbeStep(int step);
+// The operations of the DirectX probe, in the order it runs them. Each
+// succeeds unless a test names it to fail.
+enum class DirectXProbe {
+  kNone,
+  kLoadDirectDraw,
+  kFindDirectDrawCreate,
+  kCreateDirectDraw,
+  kQueryDirectDraw2,
+  kLoadDirectInput,
+  kFindDirectInputCreate,
+  kSetCooperativeLevel,
+  kCreatePrimarySurface,
+  kQuerySurface3,
+  kQuerySurface4,
+  kCreateDirectMusic,
+  kFindDirectDrawCreateEx,
+  kCreateDirectDraw7,
+  kLoadDirect3D8,
+};
+bool DirectXProbeStep(DirectXProbe step);
 
 // The single running copy, as a lock held by the window class's owner.
 // KESTO_INSTANCE_LOCK names the lock file (default: $XDG_RUNTIME_DIR or
@@ -64,7 +81,7 @@ void ShowMessageBox(const char* caption_cp932, const char* text_cp932);
 
 struct SystemFaults {
   int com_init_result = 0;
-  int directx_fail_step = 0;  // 0: no failure
+  DirectXProbe directx_fail = DirectXProbe::kNone;
 };
 SystemFaults& SystemFaultsForTesting();
 

@@ -35,10 +35,11 @@ struct Result {
   std::string err;     // what it wrote on stderr
 };
 
-// Runs `program` in `dir` with the dummy drivers, a lock file of its own in
-// `dir` (unless `env` names another) and `env` added.
-inline Result Run(const std::string& program, const std::string& dir,
-                  const std::vector<std::string>& env, int max_seconds = 120) {
+// Starts `program` in `dir` with the dummy drivers, a lock file of its own
+// in `dir` (unless `env` names another) and `env` added; its stderr goes to
+// dir/stderr.txt. Returns its process id.
+inline pid_t Start(const std::string& program, const std::string& dir,
+                   const std::vector<std::string>& env) {
   const std::string err_path = dir + "/stderr.txt";
   const pid_t pid = fork();
   if (pid == 0) {
@@ -52,6 +53,11 @@ inline Result Run(const std::string& program, const std::string& dir,
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(121);
   }
+  return pid;
+}
+
+// Waits for a program Start began, killing it after `max_seconds`.
+inline Result Wait(pid_t pid, const std::string& dir, int max_seconds = 120) {
   Result r;
   int status = 0;
   bool killed = false;
@@ -65,8 +71,14 @@ inline Result Run(const std::string& program, const std::string& dir,
     usleep(20000);
   }
   if (!killed && WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
-  r.err = ReadFile(err_path);
+  r.err = ReadFile(dir + "/stderr.txt");
   return r;
+}
+
+// Start and Wait in one.
+inline Result Run(const std::string& program, const std::string& dir,
+                  const std::vector<std::string>& env, int max_seconds = 120) {
+  return Wait(Start(program, dir, env), dir, max_seconds);
 }
 
 }  // namespace program_run

@@ -23,10 +23,11 @@ int SetWindowCaption(const char* caption);
 int SleepWithPump(int milliseconds);
 int ReadMillisecondClock(int clock_choice);
 int ReadLocalClock(int* date_six_ints);
-// Returns once ReadMillisecondClock(clock_choice) - since, as a signed 32-bit
-// difference, is `milliseconds` or more: asleep while the end is far, then
-// in short sleeps, so the end is met on its millisecond without spinning.
-// Pumps no messages and takes no call lock while it sleeps.
+// Returns once ReadMillisecondClock(clock_choice) - since, as an unsigned
+// 32-bit difference, is `milliseconds` or more: asleep while the end is far,
+// then in short sleeps, so the end is met on its millisecond without
+// spinning. Pumps no messages and takes no call lock while it sleeps; a
+// termination signal ends it at once.
 int WaitForMillisecondClock(int clock_choice, int since, int milliseconds);
 
 // Input.

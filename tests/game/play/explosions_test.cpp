@@ -40,6 +40,27 @@ TEST_F(ExplosionsTest, SpawnSetsSizeCentreAndVelocityAndUpdateMovesByIntegerHalv
   EXPECT_DOUBLE_EQ(g_explosions[2].vy, -0.08);
 }
 
+// The square size of every kind the game spawns; the top-left is the centre
+// less half of it.
+TEST_F(ExplosionsTest, EveryKindTakesItsSize) {
+  const std::pair<int, int> sizes[] = {
+      {0, 32},  {1, 40},  {2, 48},   {3, 56},   {4, 64},  {5, 32}, {6, 0},    {7, 0},   {8, 0},
+      {10, 24}, {11, 36}, {12, 48},  {13, 0},   {14, 0},  {15, 0}, {16, 0},   {17, 0},  {18, 0},
+      {19, 0},  {20, 0},  {21, 0},   {22, 0},   {23, 0},  {24, 0}, {50, 96},  {52, 0},  {54, 0},
+      {55, 0},  {56, 96}, {57, 192}, {58, 96},  {60, 0},  {61, 0}, {100, 32}, {110, 0}, {111, 0},
+      {120, 8}, {121, 8}, {122, 48}, {123, 16}, {124, 0},
+  };
+  for (auto [kind, size] : sizes) {
+    ResetAllExplosions();
+    ASSERT_EQ(SpawnExplosion(301.5, 200.25, kind, 0.0, 0.0), 0);
+    Explosion& e = g_explosions[0];
+    EXPECT_EQ(e.width, size) << "kind " << kind;
+    EXPECT_EQ(e.height, size) << "kind " << kind;
+    EXPECT_EQ(e.left, 301.5 - size / 2) << "kind " << kind;
+    EXPECT_EQ(e.top, 200.25 - size / 2) << "kind " << kind;
+  }
+}
+
 TEST_F(ExplosionsTest, PoolHoldsFiveHundredAndRefusesTheNext) {
   for (int i = 0; i < kExplosionCount; ++i) ASSERT_EQ(SpawnExplosion(0, 0, 0, 0, 0), 0);
   EXPECT_EQ(SpawnExplosion(0, 0, 0, 0, 0), -1);

@@ -1,5 +1,7 @@
 #include "play/player_drawing.h"
 
+#include <algorithm>
+
 #include "play/player.h"
 #include "player_fixture.h"
 
@@ -38,6 +40,28 @@ TEST_F(DrawingTest, TheEndOfReappearingResetsTheOptions) {
   EXPECT_EQ(g_player.reappear_scale, 1.0);
   EXPECT_EQ(g_player.opt_distance[0], 0.0);
   EXPECT_EQ(g_player.anim_counter, 0);
+}
+
+// Fighter 4 comes back stretched 12 times its height and settles at its own
+// height, never below it.
+TEST_F(DrawingTest, FighterFourReappearsStretchedAndSettlesAtItsHeight) {
+  StartInControl(4);
+  PlaceAt(200.0, 300.0);  // centre (228, 328)
+  g_player.appear_state = 2;
+  int frame = 0;
+  while (g_player.appear_state == 2 && frame < 100) {
+    ++frame;
+    fake().calls.clear();
+    DrawPlayer();
+    const double down = std::max(12.0 - 0.6 * frame, 1.0);
+    EXPECT_NEAR(g_player.form_scale2, down, 1e-9) << "frame " << frame;
+    const auto quads = kesto_fake::CallsNamed("BlitGraphicToQuad");
+    ASSERT_EQ(quads.size(), 1u) << "frame " << frame;
+    // Corners 1 and 3 hold the top and bottom edges.
+    EXPECT_NEAR(quads[0].iarg(5) - quads[0].iarg(1), 56.0 * down, 1.0) << "frame " << frame;
+  }
+  EXPECT_EQ(frame, 20);
+  EXPECT_EQ(g_player.form_scale2, 1.0);
 }
 
 TEST_F(DrawingTest, TheFlashClearsTheFiringFlagEverySixUnpausedDraws) {

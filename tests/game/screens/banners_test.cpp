@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "overlays_fixture.h"
 
 namespace {
@@ -20,13 +22,17 @@ TEST_F(BannersTest, StageTitleWipesInHoldsFadesAndClearsItself) {
   std::vector<int> phase_frames(5, 0);
   int frames = 0;
   bool column_order_kept = true;
+  int zoom_from = 0;  // the update on which the digit starts to zoom
+  // As drawn: the library takes an alpha above 255 as 255.
+  auto shown = [](int i) { return std::min(g_stage_title.alpha[i], 255); };
   while (g_stage_title.active == 1 && frames < 1000) {
     ++phase_frames[static_cast<size_t>(g_stage_title.phase)];
     UpdateStageTitle();
     ++frames;
+    if (zoom_from == 0 && g_stage_title.factor[1] > 0.0) zoom_from = frames;
     // A wipe from left to right: no column is ahead of the one left of it.
     for (int i = 1; i < kTitleColumns; ++i)
-      column_order_kept = column_order_kept && g_stage_title.alpha[i] <= g_stage_title.alpha[i - 1];
+      column_order_kept = column_order_kept && shown(i) <= shown(i - 1);
     if (g_stage_title.phase == 2) {
       EXPECT_EQ(g_stage_title.factor[0] >= 1.0, true);
       EXPECT_EQ(g_stage_title.factor[1], 1.0);
@@ -35,8 +41,11 @@ TEST_F(BannersTest, StageTitleWipesInHoldsFadesAndClearsItself) {
   }
   EXPECT_TRUE(column_order_kept);
   EXPECT_EQ(phase_frames[0], 1);
-  // Column 143 starts at -286 and gains 10 a frame.
-  EXPECT_EQ(phase_frames[1], 55);
+  // Column 143 starts at -286 and gains 10 a frame; from 264 it is set to
+  // exactly 255 one frame later.
+  EXPECT_EQ(phase_frames[1], 56);
+  // Column 1 passes 255 on its 26th rise (258) and is 255 on the next.
+  EXPECT_EQ(zoom_from, 1 + 27);
   EXPECT_EQ(phase_frames[2], 40);
   EXPECT_EQ(phase_frames[3], 51);  // 255 down by 5
   EXPECT_EQ(phase_frames[4], 1);
@@ -50,7 +59,7 @@ TEST_F(BannersTest, StartingAShowingStageTitleChangesNothing) {
   const StageTitleBanner before = g_stage_title;
   StartStageTitle();
   EXPECT_EQ(std::memcmp(&g_stage_title, &before, sizeof before), 0);
-  EXPECT_EQ(RunStageTitle(), 148 - 30);
+  EXPECT_EQ(RunStageTitle(), 149 - 30);
 }
 
 TEST_F(BannersTest, StageTitleDrawsPlateColumnsAndTheStageDigit) {

@@ -122,6 +122,39 @@ TEST_F(HudTest, ScoreSlidesUpWhileABossGaugeShowsAndBombsSlideDownNearTheBottom)
   EXPECT_EQ(g_hud.bomb_slide, 11);
 }
 
+// The bomb row sits on the bottom edge and slides away only while the
+// fighter's body comes down over it.
+TEST_F(HudTest, BombRowMakesRoomForALowFighterOnly) {
+  struct Case {
+    const char* what;
+    int active;
+    double centre_y;
+    int row_y;  // where the row settles
+  };
+  const Case cases[] = {
+      {"high", 1, 120.0, 468},
+      {"just above the line", 1, 480.0 - 56.0, 468},
+      {"low", 1, 440.0, 468 + 12},
+      {"at the bottom", 1, 452.0, 468 + 12},
+      {"low but not on the field", 0, 452.0, 468},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    g_player.active = c.active;
+    g_player.height = 56.0;
+    g_player.centre_y = c.centre_y;
+    g_player.bombs = 2;
+    for (int i = 0; i < 20; ++i) {
+      ClearLog();
+      DrawPlayerHud();
+    }
+    const auto bombs = SpritesCutAt("bmp/etc1.dat", 136, 0);
+    ASSERT_EQ(bombs.size(), 2u) << c.what;
+    EXPECT_EQ(bombs[0].iarg(1), c.row_y) << c.what;
+    EXPECT_EQ(bombs[1].iarg(1), c.row_y) << c.what;
+  }
+}
+
 TEST_F(HudTest, BossGaugeBarIsHitPointsOverThreeHundredTwentyFourPixels) {
   struct Case {
     int hp, max_hp, bar;

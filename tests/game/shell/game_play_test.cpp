@@ -1,4 +1,5 @@
 #include <functional>
+#include <vector>
 
 #include "play/player.h"
 #include "play/stage.h"
@@ -227,6 +228,29 @@ TEST_F(GamePlayTest, RetryKeepsAStageSelectStage) {
   }
 }
 
+// A RETRY taken while the opening fade still runs starts the new game's fade
+// from full white, as any game starts.
+TEST_F(GamePlayTest, RetryDuringTheOpeningFadeStartsTheFadeAfresh) {
+  ResetFade();
+  static int updates;
+  updates = 0;
+  g_on_step = [](const std::string& s) {
+    if (s == "UpdatePauseMenu" && ++updates == 40) {
+      g_flags.RetryRequested = 1;
+      g_flags.CurrentScene = kSceneBoot;
+    }
+  };
+  RunFrames(100);
+  ASSERT_EQ(updates, 40);
+  ASSERT_EQ(g_flags.CurrentScene, kSceneGamePlay);
+  std::vector<int> alphas;
+  g_on_step = [&alphas](const std::string& s) {
+    if (s == "DrawFade") alphas.push_back(g_fade.alpha);
+  };
+  RunFrames(3);
+  EXPECT_EQ(alphas, (std::vector<int>{252, 249, 246}));
+}
+
 TEST_F(GamePlayTest, FastForwardShowsOneFrameInEight) {
   g_flags.ReplayPlayback = 1;
   HoldPad(16);
@@ -264,6 +288,9 @@ TEST_F(GamePlayTest, PacingWaitsSeventeenMillisecondsAcrossTheClockWrap) {
       {5, 0, 2, 0, 1},              // no pacing: last frame never written
       {0x7FFFFFF8u, 0x7FFFFFF0u, 1, int32_t(0x80000002u), 11},
       {0xFFFFFFFEu, 0xFFFFFFF0u, 1, 2, 5},
+      // The first frame of a run with the clock past 2^31: the last frame
+      // time is still the 0 it starts with, long past.
+      {3000000000u, 0, 1, int32_t(3000000002u), 3},
   };
   for (const Case& c : cases) {
     fake().calls.clear();
@@ -280,19 +307,30 @@ TEST_F(GamePlayTest, PacingWaitsSeventeenMillisecondsAcrossTheClockWrap) {
 
 TEST_F(GamePlayTest, FpsCountsPerSecondAndDrawsInTheRightPanel) {
   fake().clock_step_ms = 0;
-  for (int i = 0; i < 58; ++i) DrawFps(g_frame_clock);
-  EXPECT_EQ(g_frame_clock.fps_shown, 0);  // 0 during the first second
-  fake().clock_ms = 1001;
-  fake().calls.clear();
-  DrawFps(g_frame_clock);
-  EXPECT_EQ(g_frame_clock.fps_shown, 59);
-  EXPECT_EQ(g_frame_clock.fps_count, 0);
-  EXPECT_EQ(g_frame_clock.fps_start, 1001);
+  // The clock reads whatever it reads when the program starts.
+  for (uint32_t start : {0u, 5000u, 123456789u, 0xFFFFFE00u}) {
+    g_frame_clock = FrameClock{};
+    fake().clock_ms = start;
+    // 0 during the first second.
+    for (int i = 0; i < 58; ++i) {
+      DrawFps(g_frame_clock);
+      ASSERT_EQ(g_frame_clock.fps_shown, 0) << start << " frame " << i;
+    }
+    fake().clock_ms = start + 1000;
+    DrawFps(g_frame_clock);
+    EXPECT_EQ(g_frame_clock.fps_shown, 0) << start;
+    fake().clock_ms = start + 1001;
+    fake().calls.clear();
+    DrawFps(g_frame_clock);
+    EXPECT_EQ(g_frame_clock.fps_shown, 60) << start;
+    EXPECT_EQ(g_frame_clock.fps_count, 0) << start;
+    EXPECT_EQ(g_frame_clock.fps_start, int32_t(start + 1001)) << start;
+  }
   auto blits = kesto_fake::CallsNamed("BlitGraphicAt");
-  ASSERT_EQ(blits.size(), 2u + 3u);  // "59", then "FPS " (the blank draws nothing)
+  ASSERT_EQ(blits.size(), 2u + 3u);  // "60", then "FPS " (the blank draws nothing)
   EXPECT_EQ(blits[0].iarg(0), 440 + 140 - 24);
   EXPECT_EQ(blits[1].iarg(0), 440 + 140 - 12);
-  EXPECT_EQ(blits[0].iarg(2), GlyphCell(0, '5'));
+  EXPECT_EQ(blits[0].iarg(2), GlyphCell(0, '6'));
   EXPECT_EQ(blits[2].iarg(0), 368 + 140);
   EXPECT_EQ(blits[2].iarg(1), 460);
 }

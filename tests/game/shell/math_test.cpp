@@ -57,6 +57,87 @@ TEST_F(MathTest, ConstantsAndTrigUseSinglePrecisionPi) {
   EXPECT_EQ(VectorAngle(-1, -1), 225.00000375671715);
 }
 
+// Replays hold only input, so these bits must be the same on every machine
+// the game runs on, whatever its CPU's features or architecture.
+TEST_F(MathTest, AngleFunctionsGiveTheSameBitsEverywhere) {
+  struct Trig {
+    double degrees;
+    uint64_t cos, sin;
+  };
+  const Trig trig[] = {
+      {0.0, 0x3ff0000000000000ull, 0x0000000000000000ull},
+      {-0.0, 0x3ff0000000000000ull, 0x8000000000000000ull},
+      {1.0, 0x3feffec097f4854eull, 0x3f91df0b33e19747ull},
+      {0.5, 0x3fefffb025997f3dull, 0x3f81df37cced44c1ull},
+      {12.345, 0x3fef4295904e2559ull, 0x3fcb5db91075c484ull},
+      {30.0, 0x3febb67ae46f065cull, 0x3fe0000006c6422dull},
+      {60.0, 0x3fdfffffe4e6f746ull, 0x3febb67af02ad942ull},
+      // The multiples of 45 and 90 miss the exact values: the degree factor
+      // holds single-precision pi.
+      {45.0, 0x3fe6a09e5e333598ull, 0x3fe6a09e6ecb41feull},
+      {90.0, 0xbe6777a5cf72ceccull, 0x3feffffffffffff8ull},
+      {135.0, 0xbfe6a09e7f634e57ull, 0x3fe6a09e4d9b2926ull},
+      {180.0, 0xbfefffffffffffdeull, 0xbe7777a5cf72cec6ull},
+      {225.0, 0xbfe6a09e3d031ca6ull, 0xbfe6a09e8ffb5aa7ull},
+      {270.0, 0x3e8199bc5b961b0dull, 0xbfefffffffffffb3ull},
+      {315.0, 0x3fe6a09ea09366e6ull, 0xbfe6a09e2c6b101eull},
+      {360.0, 0x3fefffffffffff76ull, 0x3e8777a5cf72ceadull},
+      {-45.0, 0x3fe6a09e5e333598ull, 0xbfe6a09e6ecb41feull},
+      {-90.0, 0xbe6777a5cf72ceccull, 0xbfeffffffffffff8ull},
+      {-180.0, 0xbfefffffffffffdeull, 0x3e7777a5cf72cec6ull},
+      {-270.0, 0x3e8199bc5b961b0dull, 0x3fefffffffffffb3ull},
+      {1234.5678, 0xbfece6261e2b3d68ull, 0x3fdb7bfb1dbc5214ull},
+      {-7200.25, 0x3fefffec012e3faeull, 0xbf71e2eda2d90a0bull},
+      {100000.0, 0x3fc63babb88059c5ull, 0xbfef8379dc076346ull},
+      {1e9, 0x3fe3a00b766f05a0ull, 0xbfe94689413be82full},
+  };
+  for (const Trig& t : trig) {
+    SCOPED_TRACE(testing::Message() << t.degrees << " degrees");
+    EXPECT_EQ(std::bit_cast<uint64_t>(CosDeg(t.degrees)), t.cos)
+        << std::hexfloat << CosDeg(t.degrees);
+    EXPECT_EQ(std::bit_cast<uint64_t>(SinDeg(t.degrees)), t.sin)
+        << std::hexfloat << SinDeg(t.degrees);
+  }
+
+  struct Atan {
+    double x, y;
+    uint64_t degrees;  // VectorAngleSigned (x, y)
+  };
+  const Atan atan[] = {
+      {1.0, 1.0, 0x40467ffff57ed64eull},
+      {-1.0, 1.0, 0x4060dffff81f20baull},
+      {-1.0, -1.0, 0xc060dffff81f20baull},
+      {1.0, -1.0, 0xc0467ffff57ed64eull},
+      {3.0, -4.0, 0xc04a90a7253f1aedull},
+      {-0.5, 0.25, 0x40632deb10d6f2f0ull},
+      {-123.456, -0.001, 0xc0667ffc2835b4dcull},
+      {1e-300, 1e300, 0x40567ffff57ed64eull},
+      {1.0, 0.0, 0x0000000000000000ull},
+      {0.0, 1.0, 0x40567ffff57ed64eull},
+      {-1.0, 0.0, 0x40667ffff57ed64eull},
+      {0.0, -1.0, 0xc0567ffff57ed64eull},
+      // Zeros keep their signs: atan2 of them is 0 or 180 with the sign of y.
+      {0.0, 0.0, 0x0000000000000000ull},
+      {0.0, -0.0, 0x8000000000000000ull},
+      {-0.0, 0.0, 0x40667ffff57ed64eull},
+      {-0.0, -0.0, 0xc0667ffff57ed64eull},
+      {1.0, -0.0, 0x8000000000000000ull},
+      {-1.0, -0.0, 0xc0667ffff57ed64eull},
+  };
+  for (const Atan& a : atan) {
+    SCOPED_TRACE(testing::Message() << "(" << a.x << ", " << a.y << ")");
+    const double got = VectorAngleSigned(a.x, a.y);
+    EXPECT_EQ(std::bit_cast<uint64_t>(got), a.degrees) << std::hexfloat << got;
+  }
+  // The others take the same atan2: the wrapped forms add 360 to what is
+  // below 0 (-0 is not), the point forms measure from the second point.
+  EXPECT_EQ(std::bit_cast<uint64_t>(VectorAngle(-1.0, -1.0)), 0x406c200007e0df46ull);
+  EXPECT_EQ(std::bit_cast<uint64_t>(VectorAngle(1.0, -0.0)), 0x8000000000000000ull);
+  EXPECT_EQ(std::bit_cast<uint64_t>(AngleBetweenPoints(0.0, 5.0, 4.0, 2.0)), 0x4061e429c40f31e2ull);
+  EXPECT_EQ(std::bit_cast<uint64_t>(AngleBetweenPoints(4.0, -2.0, 1.0, 2.0)),
+            0x40732deb1b581ca2ull);
+}
+
 TEST_F(MathTest, AnglesToThePlayerAndSteps) {
   InitPlayerForGame();
   ResetPlayerForStage();  // core and centre together, below the field

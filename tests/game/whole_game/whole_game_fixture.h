@@ -211,6 +211,8 @@ class WholeGameTest : public result_scenes::ResultScenesTest {
   std::map<int, std::set<std::string>> texts_;  // by scene
   // When set, gets each frame's pad word with the frames shown before it.
   std::vector<std::pair<uint64_t, uint32_t>>* words_ = nullptr;
+  // When set, gets the play-state digest after every game-play frame.
+  std::vector<uint64_t>* frame_digests_ = nullptr;
 
  private:
   static void OnStep(const char* step) { current_->Watch(step); }
@@ -232,6 +234,7 @@ class WholeGameTest : public result_scenes::ResultScenesTest {
     if (!in_game_) return;
     GameRecord& g = games_.back();
     if (step == "EndFrame") {
+      if (frame_digests_) frame_digests_->push_back(PlayDigest());
       const bool active = g_stage_clear.active == 1;
       if (active && !clear_was_active_) {
         g.clear_frames.push_back(g.frames);

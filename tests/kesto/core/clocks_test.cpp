@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "core/entry_bodies.h"
 #include "kesto/kesto.h"
 #include "platform/clock.h"
 #include "platform/local_time.h"
+#include "platform/quit_signals.h"
 
 namespace {
 
@@ -13,7 +16,11 @@ constexpr uint64_t kMs = 1000000;
 
 class ClocksTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::SetClockForTesting(&clock_); }
+  void SetUp() override {
+    platform::SetClockForTesting(&clock_);
+    // A real start-up earlier in the process hands the clocks its counter.
+    GetClockInputs() = ClockInputs{};
+  }
   void TearDown() override {
     platform::SetClockForTesting(nullptr);
     SetSleepPumpForTesting(nullptr);
@@ -120,8 +127,8 @@ namespace {
 TEST_F(ClocksTest, ClockWaitSleepsAndEndsOnTheMillisecondASpinWould) {
   struct Case {
     const char* name;
-    uint64_t start_ns;  // multimedia clock at the call
-    int since_back_ms;  // since = clock at the call - this
+    uint64_t start_ns;      // multimedia clock at the call
+    int64_t since_back_ms;  // since = clock at the call - this (modulo 2^32)
     int wait_ms;
     int clock_choice;
   };
@@ -130,7 +137,12 @@ TEST_F(ClocksTest, ClockWaitSleepsAndEndsOnTheMillisecondASpinWould) {
       {"the rest of a frame", 5000 * kMs + 999000, 6, 17, 0},
       {"a short wait", 5000 * kMs + 500000, 0, 2, 0},
       {"across the clock's 32-bit wrap", ((UINT64_C(1) << 32) - 7) * kMs + 10, 3, 17, 0},
+      // Elapsed time is the u32 difference: a since ahead of the clock reads
+      // as long past, and so does a reading 2^31 ms or more back (the zero a
+      // clock field starts with, once the clock has passed 2^31).
       {"since ahead of the clock", 5000 * kMs, -4, 17, 0},
+      {"since 2^31 ms back", 5000 * kMs, (INT64_C(1) << 31) + 5, 17, 0},
+      {"since 0 with the clock past 2^31", 3000000000 * kMs, 3000000000, 17, 0},
       {"on the time-stamp counter", 7000 * kMs + 123456, 1, 17, 1},
       {"already over", 5000 * kMs + 1, 20, 17, 0},
   };
@@ -145,7 +157,7 @@ TEST_F(ClocksTest, ClockWaitSleepsAndEndsOnTheMillisecondASpinWould) {
     // reaches the wait in (or at once). The counter's milliseconds are
     // rounded, so they begin half-way through the multimedia clock's.
     const uint64_t half = c.clock_choice == 1 ? kMs / 2 : 0;
-    const int64_t to_go = static_cast<int64_t>(c.wait_ms) - c.since_back_ms;
+    const int64_t to_go = static_cast<int64_t>(c.wait_ms) - static_cast<uint32_t>(c.since_back_ms);
     const uint64_t spin_end =
         to_go <= 0 ? c.start_ns
                    : ((c.start_ns + half) / kMs + static_cast<uint64_t>(to_go)) * kMs - half;
@@ -163,6 +175,20 @@ TEST_F(ClocksTest, ClockWaitSleepsAndEndsOnTheMillisecondASpinWould) {
     }
     GetClockInputs() = ClockInputs{};
   }
+}
+
+// A termination signal ends a long clock wait at its next look at the
+// clock, not at the end of the wait.
+TEST_F(ClocksTest, ClockWaitEndsSoonAfterATerminationSignal) {
+  platform::InstallQuitSignalHandlers();
+  clock_.on_sleep = [&](uint64_t) {
+    if (clock_.sleeps() == 2) std::raise(SIGTERM);
+  };
+  const uint64_t start = clock_.NowNanoseconds();
+  EXPECT_EQ(WaitForMillisecondClock(0, ReadMillisecondClockBody(0), 60000), 0);
+  platform::RemoveQuitSignalHandlers();
+  EXPECT_EQ(clock_.sleeps(), 2u);
+  EXPECT_LE(clock_.NowNanoseconds() - start, 200 * kMs);
 }
 
 }  // namespace

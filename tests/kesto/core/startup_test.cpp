@@ -3,19 +3,24 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/clocks.h"
 #include "core/startup_log.h"
 #include "core/window_state.h"
 #include "graphics/device3d_services.h"
+#include "graphics/draw_state.h"
 #include "graphics/graphics_host.h"
 #include "graphics/screen.h"
 #include "kesto/kesto.h"
@@ -159,35 +164,78 @@ TEST_F(StartupTest, ASecondCopyEndsWithCodeZeroAndKeepsTheFirstCopysLog) {
 }
 
 TEST_F(StartupTest, MissingDirectXEndsTheProcessWithAMessage) {
-  pw::SystemFaultsForTesting().directx_fail_step = 1;
+  pw::SystemFaultsForTesting().directx_fail = pw::DirectXProbe::kLoadDirectDraw;
   EXPECT_EXIT(StartLibrary(), ::testing::ExitedWithCode(255), "DirectX");
   ExpectLinesInOrder({"\tDirectX がインストールされていません", "\tＤｉｒｅｃｔＸ　Ver0.0"});
   // Nothing was shut down: no dump.
   EXPECT_EQ(ReadLog().find("Alloc memory dump"), std::string::npos);
 }
 
+// Every operation of the probe has its own failure line; the version word
+// keeps the last level reached, and below version 7 the probe ends the
+// process after its report.
 TEST_F(StartupTest, TheDirectXLadderKeepsTheLastLevelReached) {
+  using Op = pw::DirectXProbe;
   struct Case {
-    int fail_step;
+    Op fail;
     uint32_t version;
-    const char* line;
+    const char* failure;  // null: no step fails
+    const char* version_line;
   };
   const Case cases[] = {
-      {12, 0x70000, "\tＤｉｒｅｃｔＸ　Ver7.0"},
-      {0, 0x80000, "\tＤｉｒｅｃｔＸ　Ver8.0以上"},
+      {Op::kLoadDirectDraw, 0, "DirectX がインストールされていません", "Ver0.0"},
+      {Op::kFindDirectDrawCreate, 0, "DirectDrawCreate ファンクションが見つかりませんでした",
+       "Ver0.0"},
+      {Op::kCreateDirectDraw, 0, "DirectDrawCreate ファンクションが失敗しました", "Ver0.0"},
+      {Op::kQueryDirectDraw2, 0x10000, "DirectDraw2 インターフェイスの取得に失敗しました",
+       "Ver1.0"},
+      {Op::kLoadDirectInput, 0x20000, "DirecInput.DLL のロードに失敗しました", "Ver2.0"},
+      {Op::kFindDirectInputCreate, 0x20000, "DirecInputCreateA が見つかりませんでした", "Ver2.0"},
+      {Op::kSetCooperativeLevel, 0x30000, "協調設定を変更できませんでした", "Ver3.0"},
+      {Op::kCreatePrimarySurface, 0x30000, "DirectDrawSurface オブジェクトの作成に失敗しました",
+       "Ver3.0"},
+      {Op::kQuerySurface3, 0x30000, "DirectDrawSurface3 インターフェイスの取得に失敗しました",
+       "Ver3.0"},
+      {Op::kQuerySurface4, 0x50000, "DirectDrawSurface4 インターフェイスの取得に失敗しました",
+       "Ver5.0"},
+      {Op::kCreateDirectMusic, 0x60000, "DirectMusic インターフェイスの取得に失敗しました",
+       "Ver6.0"},
+      {Op::kFindDirectDrawCreateEx, 0x60000,
+       "DirectDrawCreateEx ファンクションが見つかりませんでした", "Ver6.0"},
+      {Op::kCreateDirectDraw7, 0x60000, "DirectDrawCreateEx ファンクションが失敗しました",
+       "Ver6.0"},
+      {Op::kLoadDirect3D8, 0x70000, "D33D8.DLL はありませんでした", "Ver7.0"},
+      {Op::kNone, 0x80000, nullptr, "Ver8.0以上"},
   };
   for (const Case& c : cases) {
-    pw::SystemFaultsForTesting().directx_fail_step = c.fail_step;
+    SCOPED_TRACE(c.version_line);
+    pw::SystemFaultsForTesting().directx_fail = c.fail;
     std::snprintf(CoreState().kept.log_folder_path, 260, "%s", dir_.path().c_str());
     CoreLogInit(false);
-    EXPECT_EQ(ProbeSystem(), 0);
-    uint32_t lib = 0, dx = 0, os = 0;
-    ReadVersionWords(&lib, &dx, &os);
-    EXPECT_EQ(lib, 0x2200u);
-    EXPECT_EQ(dx, c.version);
-    EXPECT_EQ(os, 263u);
-    ExpectLinesInOrder({c.line});
+    if (c.version < 0x70000) {
+      EXPECT_EXIT(ProbeSystem(), ::testing::ExitedWithCode(255), "DirectX");
+    } else {
+      EXPECT_EQ(ProbeSystem(), 0);
+      uint32_t lib = 0, dx = 0, os = 0;
+      ReadVersionWords(&lib, &dx, &os);
+      EXPECT_EQ(lib, 0x2200u);
+      EXPECT_EQ(dx, c.version);
+      EXPECT_EQ(os, 263u);
+    }
+    const std::string version = std::string("\tＤｉｒｅｃｔＸ　") + c.version_line;
+    if (c.failure) {
+      ExpectLinesInOrder({std::string("\t") + c.failure, version});
+    } else {
+      ExpectLinesInOrder({version});
+    }
+    // Only the failing step speaks.
+    const std::string log = ReadLog();
+    const auto spoken = std::count_if(std::begin(cases), std::end(cases), [&](const Case& o) {
+      return o.failure && log.find(o.failure) != std::string::npos;
+    });
+    EXPECT_EQ(spoken, c.failure ? 1 : 0);
   }
+  pw::SystemFaultsForTesting().directx_fail = Op::kNone;
   EXPECT_EQ(ReadVersionWords(nullptr, nullptr, nullptr), 0);
 }
 
@@ -364,6 +412,82 @@ TEST_F(StartupTest, TheFallbackToSystemMemoryEndsWithTheLibrary) {
   EXPECT_GE(GetCurrentDevice3D(), 0);
   EXPECT_EQ(IsSystemMemoryOnly(), 0);
   EXPECT_EQ(StopLibrary(), 0);
+}
+
+// Start-up hands the clocks the performance counter its timer test chose.
+TEST_F(StartupTest, TheMicrosecondClockStepsBelowAMillisecondOnceStarted) {
+  ASSERT_EQ(StartLibrary(), 0);
+  const int64_t t0 = ReadMicrosecondClock(0);
+  clock_.Advance(250000);
+  EXPECT_EQ(ReadMicrosecondClock(0) - t0, 250);
+  clock_.Advance(1000);
+  EXPECT_EQ(ReadMicrosecondClock(0) - t0, 251);
+  StopLibrary();
+}
+
+// The draw area of the front buffer is clamped to the part of the window on
+// the desktop; once the window is back, the area asked for applies whole.
+TEST_F(StartupTest, AFrontAreaClampedOffTheDesktopComesBackWithTheWindow) {
+  EXPECT_EQ(ChangeWindowMode(1), 0);
+  ASSERT_EQ(StartLibrary(), 0);
+  ASSERT_EQ(GetDrawTarget(), KESTO_FRONT_SCREEN);
+  int dw = 0, dh = 0;
+  pw::GetDesktopMode(&dw, &dh, nullptr);
+  ASSERT_GT(dw, 640);
+  ASSERT_GT(dh, 480);
+  ApplyDrawArea(20, 30, 600, 400);
+  const struct {
+    int x, y;
+    platform::video::Rect area;
+  } moves[] = {
+      {-100, -50, {100, 50, 600, 400}},          // off the top-left corner
+      {dw - 200, dh - 100, {20, 30, 200, 100}},  // off the bottom-right corner
+      {10, 20, {20, 30, 600, 400}},              // back on the desktop
+      {-300, 0, {300, 30, 600, 400}},
+      {(dw - 640) / 2, (dh - 480) / 2, {20, 30, 600, 400}},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(testing::Message() << "client at " << m.x << ", " << m.y);
+    pw::SendMessage(ReadMainWindowHandle(), pw::kMsgMove, 0, pw::MakeLParam(m.x, m.y));
+    const platform::video::Rect& a = GetDrawState().area;
+    EXPECT_EQ(a.left, m.area.left);
+    EXPECT_EQ(a.top, m.area.top);
+    EXPECT_EQ(a.right, m.area.right);
+    EXPECT_EQ(a.bottom, m.area.bottom);
+  }
+  StopLibrary();
+  ChangeWindowMode(0);  // the setting outlives the library
+}
+
+// While the library runs a termination signal is the close box; the end
+// sequence gives the signals back to the system.
+TEST_F(StartupTest, ATerminationSignalClosesTheWindowOfARunningLibrary) {
+  ASSERT_EQ(StartLibrary(), 0);
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  EXPECT_EQ(PumpFrameMessages(), -1);
+  EXPECT_EQ(StopLibrary(), 0);
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+  ExpectLinesInOrder({"ウインドウを閉じようとしています", "ウインドウが破棄されようとしています",
+                      "ソフトを終了する準備が整いました"});
+  ExpectLogEndsWithTheDump();
+}
+
+// A run folder deeper than a Windows path may be still gets its log.
+TEST_F(StartupTest, ARunFolderDeeperThanAWindowsPathKeepsItsLog) {
+  const std::filesystem::path deep =
+      dir_.path() / std::string(120, 'a') / std::string(120, 'b') / std::string(120, 'c');
+  std::filesystem::create_directories(deep);
+  std::filesystem::current_path(deep);
+  ASSERT_EQ(StartLibrary(), 0);
+  StopLibrary();
+  std::ifstream f(deep / "AppLog.txt", std::ios::binary);
+  std::ostringstream log;
+  log << f.rdbuf();
+  EXPECT_NE(log.str().find("Alloc memory dump"), std::string::npos);
+  EXPECT_EQ(std::filesystem::current_path(), deep);
+  std::filesystem::current_path(dir_.path());
 }
 
 }  // namespace

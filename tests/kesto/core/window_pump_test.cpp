@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+
 #include "core/entry_bodies.h"
 #include "core/text_input.h"
+#include "kesto/kesto.h"
+#include "platform/quit_signals.h"
 #include "window_fixture.h"
 
 namespace {
@@ -149,6 +154,58 @@ TEST_F(PumpTest, SizingKeepsTheScreensAspect) {
     const double scale = ApplySizingRule(c.edge, rect, 0, 0, 640, 480);
     EXPECT_EQ(std::vector<int>(rect, rect + 4), std::vector<int>(c.out, c.out + 4)) << c.edge;
     EXPECT_DOUBLE_EQ(scale, c.scale) << c.edge;
+  }
+}
+
+// The handlers of a test's own, given back whatever the test asserted.
+struct QuitSignalScope {
+  QuitSignalScope() { platform::InstallQuitSignalHandlers(); }
+  ~QuitSignalScope() { platform::RemoveQuitSignalHandlers(); }
+};
+
+TEST_F(PumpTest, ATerminationSignalClosesTheWindowOnceTheLibraryRuns) {
+  const QuitSignalScope signals;
+  ASSERT_EQ(std::raise(SIGTERM), 0);
+  // During start-up the window is left alone; the signal waits.
+  EXPECT_EQ(PumpFrameMessagesBody(), 0);
+  EXPECT_TRUE(pw::IsWindow(window_));
+  CoreState().library_started = 1;
+  EXPECT_EQ(PumpFrameMessagesBody(), -1);
+  EXPECT_FALSE(pw::IsWindow(window_));
+  // Closed the way the close box closes it.
+  EXPECT_EQ(SeenMessages(), (std::vector<uint32_t>{pw::kMsgClose, pw::kMsgDestroy}));
+  EXPECT_EQ(CoreState().ending_state, 4);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(PumpFrameMessagesBody(), -1);
+}
+
+// A signal that comes while the program waits ends the wait within a few
+// milliseconds and leaves the pump reporting quit.
+TEST_F(PumpTest, ATerminationSignalEndsEveryWaitThatPumps) {
+  const struct {
+    const char* name;
+    bool inactive;
+    std::function<void()> wait;
+  } cases[] = {
+      {"the pump while the window is inactive", true, [] { PumpFrameMessagesBody(); }},
+      {"the wait of drawing and input while inactive", true, [] { WaitWhileInactive(); }},
+      {"a timed wait", false, [] { SleepWithPump(60000); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    const QuitSignalScope signals;
+    CoreState().library_started = 1;
+    CoreState().active = c.inactive ? 0 : 1;
+    int sleeps = 0;
+    clock_.on_sleep = [&](uint64_t ns) {
+      if (ns > 0 && ++sleeps == 3) std::raise(SIGTERM);
+    };
+    const uint64_t start = clock_.NowNanoseconds();
+    c.wait();
+    EXPECT_LE(clock_.NowNanoseconds() - start, 10 * 1000000u);
+    EXPECT_FALSE(pw::IsWindow(window_));
+    EXPECT_EQ(PumpFrameMessagesBody(), -1);
   }
 }
 

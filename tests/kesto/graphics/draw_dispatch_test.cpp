@@ -92,6 +92,49 @@ TEST_F(DrawDispatchTest, PartDrawsShowTheirWindowAndPutTheAreaBack) {
   EXPECT_EQ(BlitGraphicPartBody(0, 0, 0, 0, 8, 8, -5, 0, 1), -1);
 }
 
+// A part rectangle of negative width or height is not turned round: both
+// paths draw nothing, while a proper one shows its source pixels on both.
+TEST_F(DrawDispatchTest, PartDrawsWithANegativeSizeShowNothingOnEitherPath) {
+  for (const bool device : {true, false}) {
+    SCOPED_TRACE(device ? "Direct3D" : "software");
+    if (device) {
+      StartGame(32);
+    } else {
+      Config3D().available = false;
+      Start(false, 640, 480, 32);
+      ASSERT_EQ(ChooseDrawTargetBody(-2), 0);
+      ASSERT_EQ(EraseTargetScreenBody(), 0);
+    }
+    const int g = Load(*MakeImage(16, 16, Ramp));
+    ASSERT_EQ(GetGraphicRecord(g)->texture != 0, device);
+    auto drawn = [] {
+      int n = 0;
+      for (int y = 80; y < 130; ++y)
+        for (int x = 80; x < 130; ++x) n += BackRgb(x, y) != 0;
+      return n;
+    };
+    const struct { int width, height; } sizes[] = {{-8, -8}, {-8, 8}, {8, -8}};
+    for (const auto& size : sizes) {
+      for (const int turn : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << " turn " << turn);
+        const int result = BlitGraphicPartBody(100, 100, 4, 2, size.width, size.height, g, 0, turn);
+        if (!turn) {
+          EXPECT_EQ(result, 0);
+        }
+        EXPECT_EQ(drawn(), 0);
+      }
+    }
+    ASSERT_EQ(BlitGraphicPartBody(100, 100, 4, 2, 8, 8, g, 0, 0), 0);
+    EXPECT_EQ(drawn(), 64);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        ASSERT_EQ(BackRgb(100 + x, 100 + y), Screen((4 + x) * 8, (2 + y) * 8, 0x40))
+            << x << "," << y;
+      }
+    StopDirectDraw();
+  }
+}
+
 TEST_F(DrawDispatchTest, PublicQuadCornersRunClockwise) {
   StartGame(32);
   const int g = Load(*MakeImage(16, 16, Ramp));

@@ -1,6 +1,11 @@
-#include "core/entry_bodies.h"
 #include "graphics/draw_state.h"
+
+#include <cstring>
+
+#include "core/entry_bodies.h"
+#include "graphics/device3d_services.h"
 #include "graphics/graphic_table.h"
+#include "graphics/surface_2d.h"
 #include "graphics_fixture.h"
 #include "kesto/kesto.h"
 
@@ -75,6 +80,39 @@ TEST_F(DrawStateTest, TargetsSelectSurfacesClippersAndAreas) {
   FillGraphic(small, 255, 255, 255, 255);
   EXPECT_EQ(EraseTargetScreenBody(), 0);
   EXPECT_EQ(GetDrawTargetSurface()->ReadPixel(31, 15), 0u);
+}
+
+// A graphic that neither device can draw into leaves everything as it was:
+// later draws to the front buffer of the window still land in its client
+// area, on either path.
+TEST_F(DrawStateTest, ARefusedTargetLeavesTheWholeDrawStateAsItWas) {
+  for (const bool device : {false, true}) {
+    SCOPED_TRACE(device ? "Direct3D" : "software");
+    Config().desktop_bits = 16;
+    if (device) {
+      StartWith3D(true);
+      ASSERT_GE(GetCurrentDevice3D(), 0);
+    } else {
+      Start(true);
+    }
+    Surface* primary = GetPrimarySurface();
+    primary->Blt(nullptr, nullptr, nullptr, kBltColorFill, 0);
+    ASSERT_EQ(ChooseDrawTargetBody(KESTO_FRONT_SCREEN), 0);
+    ApplyDrawArea(0, 0, 320, 240);
+    // A graphic whose surface is gone.
+    const int broken = MakeGraphic(16, 16, 0, 0);
+    DeleteSurface2D(GetGraphicRecord(broken)->parts[0]);
+    const DrawState before = GetDrawState();
+    EXPECT_EQ(ChooseDrawTargetBody(broken), 0);
+    EXPECT_EQ(std::memcmp(&GetDrawState(), &before, sizeof before), 0);
+    EXPECT_EQ(GetDrawTargetSurface(), primary);
+    EXPECT_EQ(PaintRectangleBody(10, 10, 14, 14, PackRgbColorBody(255, 255, 255), 1), 0);
+    FlushCurrentVertexBatch();
+    EndSceneIfBegun();
+    EXPECT_EQ(primary->ReadPixel(111, 61), 0xFFFFu);
+    EXPECT_EQ(primary->ReadPixel(11, 11), 0u);
+    StopDirectDraw();
+  }
 }
 
 TEST_F(DrawStateTest, ErasingTheFrontBufferClearsTheScreenAtTheClientArea) {

@@ -160,6 +160,49 @@ TEST_F(ImageLoadTest, LostSurfacesAreRefilledFromTheirFilesDecodingEachFileOnce)
   EXPECT_EQ(PixelOf(sheet, 0, 0), Pattern(0, 0));
 }
 
+// A run folder deeper than a Windows path, a file name longer than 64
+// characters and an absolute one: after a lost display the reload finds
+// every picture again, pixel for pixel, and leaves the current folder as
+// it was.
+TEST_F(ImageLoadTest, ADeepFolderAndLongNamesComeBackAfterALostDisplay) {
+  SetGraphicsRestoreCallback(nullptr);  // the default: reload from the files
+  const std::filesystem::path home = std::filesystem::current_path();
+  const std::filesystem::path deep =
+      home / std::string(100, 'r') / std::string(100, 'u') / std::string(100, 'n');
+  std::filesystem::create_directories(deep / "bmp");
+  std::filesystem::current_path(deep);
+  const std::string long_name = "bmp/" + std::string(80, 'n') + ".dat";
+  const std::string absolute = (deep / "bmp" / "absolute.dat").string();
+  fixtures::WriteFile(long_name, PatternPng(4, 3));
+  fixtures::WriteFile(absolute, PatternPng(3, 3));
+  struct Loaded {
+    int handle, width, height, x0, y0;  // (x0, y0): where it lies in its file
+  };
+  std::vector<Loaded> graphics;
+  const int sheet = LoadImageFileToGraphicBody(long_name.c_str());
+  graphics.push_back({sheet, 4, 3, 0, 0});
+  graphics.push_back({CreateSubGraphic(1, 1, 3, 2, sheet), 3, 2, 1, 1});
+  graphics.push_back({LoadImageFileToGraphicBody(absolute.c_str()), 3, 3, 0, 0});
+  for (const Loaded& g : graphics) {
+    ASSERT_NE(g.handle, -1);
+    FillGraphic(g.handle, 0, 0, 0, 0);
+  }
+  // The program works elsewhere by the time the display goes.
+  std::filesystem::current_path(home);
+  platform::video::SimulateDisplayLoss();
+  platform::video::EndDisplayLoss();
+  ClearGfxLogLines();
+  ASSERT_EQ(RecoverGraphicsDevice(), 0);
+  EXPECT_FALSE(Logged("がロードできませんでした"));
+  for (const Loaded& g : graphics) {
+    SCOPED_TRACE(g.handle);
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x)
+        EXPECT_EQ(PixelOf(g.handle, x, y), Pattern(g.x0 + x, g.y0 + y)) << x << "," << y;
+  }
+  EXPECT_EQ(std::filesystem::current_path(), home);
+}
+
 TEST_F(ImageLoadTest, RecordsMirrorAndTurnIntoBitmapRows) {
   const Bytes png = PatternPng(3, 2);
   ImageRecord mirrored{};

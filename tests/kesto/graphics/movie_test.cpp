@@ -210,4 +210,17 @@ TEST_F(MovieTest, FilesThatAreNoMovieFailWithTheirLogLines) {
   EXPECT_EQ(platform::media::LiveMovieStreamCount(), 0);
 }
 
+// The movie opened for a graphic that cannot be made is closed again, not
+// left open without an owner.
+TEST_F(MovieTest, AMovieWhoseGraphicCannotBeMadeIsClosed) {
+  StartGame(16);
+  const std::string path = Movie();
+  const DrawState kept = GetDrawState();
+  while (!GraphicTable().full()) AllocGraphicRecord(1, 1, 0, nullptr, 0);
+  EXPECT_THROW(LoadImageFileToGraphicBody(path.c_str()), FatalExit);
+  GetDrawState() = kept;
+  EXPECT_EQ(MovieTable().count(), 0);
+  EXPECT_EQ(platform::media::LiveMovieStreamCount(), 0);
+}
+
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(PresentTest, PacedWaitSleepsTwoThirdsOfAFrameThenMeetsTheBlank) {
   p.frame_time_ms = 16;
   p.pacing_interval_ms = 9;
   WaitVerticalBlankPaced();
-  const int first = p.last_blank_wait_ms;
+  const uint32_t first = p.last_blank_wait_ms;
   const uint64_t sleeps_before = clock_.sleeps();
   WaitVerticalBlankPaced();  // right after a blank: 1 ms sleeps, then the next blank
   EXPECT_GE(p.last_blank_wait_ms - first, 16);
@@ -121,6 +121,43 @@ TEST_F(PresentTest, PacedWaitSleepsTwoThirdsOfAFrameThenMeetsTheBlank) {
   const uint64_t at = clock_.NowNanoseconds();
   WaitVerticalBlankPaced();
   EXPECT_LE(clock_.NowNanoseconds() - at, 100000u);
+}
+
+// The paced wait measures from its last end as a u32 difference: wherever
+// the millisecond clock stands and across its wraps it waits out the rest
+// of the interval and no more.
+TEST_F(PresentTest, PacedWaitHoldsAnywhereInTheClocksRange) {
+  Start(true);
+  PresentState& p = GetPresentState();
+  p.frame_time_ms = 16;
+  p.pacing_interval_ms = 9;
+  const struct {
+    const char* name;
+    uint64_t clock_ms;
+    uint32_t last_wait;
+    uint32_t sleeps;  // whole milliseconds still to wait out
+  } cases[] = {
+      {"past 2^31, never waited before", 3000000000, 0, 0},
+      {"just past 2^31", (UINT64_C(1) << 31) + 2, (1u << 31) - 3, 4},
+      {"just past the wrap", (UINT64_C(1) << 32) + 1, 0u - 2u, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ManualClock clock(c.clock_ms * 1000000);
+    uint32_t sleeps = 0;
+    clock.on_sleep = [&](uint64_t ns) {
+      if (ns == 0) clock.Advance(50000);
+      if (ns > 0 && ++sleeps > 100) throw std::runtime_error("the paced wait does not end");
+    };
+    platform::SetClockForTesting(&clock);
+    p.last_blank_wait_ms = c.last_wait;
+    EXPECT_NO_THROW(WaitVerticalBlankPaced());
+    const uint32_t now = platform::TimeGetTime();
+    platform::SetClockForTesting(&clock_);
+    EXPECT_GE(sleeps, c.sleeps);
+    EXPECT_LE(sleeps, c.sleeps + 1);  // and the sleep up to the blank
+    EXPECT_EQ(p.last_blank_wait_ms, now);
+  }
 }
 
 TEST_F(PresentTest, PresentingWithoutAScreenFails) {

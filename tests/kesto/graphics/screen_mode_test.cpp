@@ -1,8 +1,11 @@
+#include <csignal>
+
 #include "core/entry_bodies.h"
 #include "graphics/draw_state.h"
 #include "graphics/graphic_table.h"
 #include "graphics/present.h"
 #include "graphics_fixture.h"
+#include "platform/quit_signals.h"
 
 namespace {
 
@@ -137,6 +140,41 @@ TEST_F(ScreenModeTest, ModeSwitchesArePacedAndProbeTheFrameTime) {
   const uint32_t before = platform::TimeGetTime();
   SwitchScreenMode(-1, -1, -1, 1, -1);
   EXPECT_EQ(static_cast<uint32_t>(DDState().last_mode_switch_ms) - before, 60u);
+}
+
+// The pacing of mode switches measures the time since the last one as a
+// u32 difference, also when the clock passed 2^31 or wrapped meanwhile.
+TEST_F(ScreenModeTest, ModeSwitchPacingHoldsAcrossTheClocksMiddleAndWrap) {
+  Start(true);
+  for (const uint64_t at_ms : {(UINT64_C(1) << 31) - 1000, (UINT64_C(1) << 32) - 1000}) {
+    SCOPED_TRACE(at_ms);
+    platform::ManualClock clock(at_ms * 1000000);
+    clock.on_sleep = [&](uint64_t ns) {
+      if (ns == 0) clock.Advance(50000);
+    };
+    platform::SetClockForTesting(&clock);
+    SwitchScreenMode(-1, -1, -1, 1, -1);
+    const uint32_t first = static_cast<uint32_t>(DDState().last_mode_switch_ms);
+    clock.AdvanceMilliseconds(1500);  // past the clock's middle or its wrap
+    SwitchScreenMode(-1, -1, -1, 1, -1);
+    const uint32_t second = static_cast<uint32_t>(DDState().last_mode_switch_ms);
+    platform::SetClockForTesting(&clock_);
+    EXPECT_GE(second - first, 2060u);
+    EXPECT_LT(second - first, 2100u);
+  }
+}
+
+// A program told to end by a signal does not wait for the display to
+// settle before its switch.
+TEST_F(ScreenModeTest, ATerminationSignalSkipsThePauseBeforeASwitch) {
+  Start(true);
+  platform::InstallQuitSignalHandlers();
+  std::raise(SIGTERM);
+  const uint32_t before = platform::TimeGetTime();
+  SwitchScreenMode(-1, -1, -1, 1, -1);  // right after the first: 2060 ms due
+  const uint32_t paused = static_cast<uint32_t>(DDState().last_mode_switch_ms) - before;
+  platform::RemoveQuitSignalHandlers();
+  EXPECT_EQ(paused, 0u);
 }
 
 TEST(FrameTimeRule, FirstEqualPairGivesTheFrameTime) {

@@ -66,6 +66,24 @@ TEST_F(TexturePartTest, GraphicsAreTiledAndSquareOnlyDevicesGetSquares) {
   }
 }
 
+// Every start of Direct3D begins an empty part table whose serials count
+// from 0, as a screen-mode switch shows.
+TEST_F(TexturePartTest, EveryStartOfDirect3DBeginsTheSerialsAtZero) {
+  auto first_serial = [] {
+    const int g = MakeGraphic(640, 480, 1, 0);  // two parts
+    return (GetGraphicRecord(g)->parts[0] >> 16) & 0x7FF;
+  };
+  StartGame();
+  // Start-up makes parts of its own: the serials go on from theirs.
+  const int at_start = TexturePartTable().count();
+  EXPECT_EQ(first_serial(), at_start);
+  EXPECT_EQ(first_serial(), at_start + 2);
+  ASSERT_EQ(ChooseScreenModeBody(800, 600, 16, -1), 0);
+  ASSERT_GE(GetCurrentDevice3D(), 0);
+  const int made = TexturePartTable().count();
+  EXPECT_EQ(first_serial(), made);
+}
+
 TEST_F(TexturePartTest, CutOutsShareTheTexturesOfTheirParent) {
   StartGame();
   // The fonts' cache textures are there from the start.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "graphics/graphic_table.h"
@@ -91,6 +92,28 @@ TEST_F(UploadTest, AlphaChannelComesFromTheCompanionOrTheImage) {
   own.pixels = reinterpret_cast<uint8_t*>(argb.data());
   ASSERT_EQ(UploadImagesToGraphic(0, 0, 0, nullptr, 0, &own, nullptr, 0, 0, g, 0), 0);
   EXPECT_EQ(r->alpha_buffer[5], 0x40);
+}
+
+// The reload of a cut-out after a lost display: its companion's alpha lands
+// in its own columns of the sheet's alpha buffer and nowhere else.
+TEST_F(UploadTest, ACutOutsCompanionAlphaStaysInsideItsPart) {
+  Start(true);
+  const int sheet = MakeGraphic(8, 4, 1, 1);
+  SurfaceRecord* r = RecordOf(sheet);
+  ASSERT_NE(r->alpha_buffer, nullptr);
+  std::fill_n(r->alpha_buffer, static_cast<size_t>(r->alpha_pitch) * 4, 0xEE);
+  const int cut = CreateSubGraphic(2, 0, 2, 4, sheet);
+  Image24 image(8, 4);
+  Image24 companion(8, 4, 100);  // blue byte 100 + x
+  ASSERT_EQ(UploadImagesToGraphic(0, 0, 0, "bmp/sheet.dat", 0, &image.record, &companion.record, 2,
+                                  0, cut, 0),
+            0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const int expected = x == 2 || x == 3 ? 100 + x : 0xEE;
+      EXPECT_EQ(r->alpha_buffer[static_cast<size_t>(y) * r->alpha_pitch + x], expected)
+          << x << "," << y;
+    }
 }
 
 }  // namespace

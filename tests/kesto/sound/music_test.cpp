@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "kesto/sound/sound_fixture.h"
 #include "platform/audio/midi_file.h"
 #include "platform/file_system.h"
+#include "sound/music_handles.h"
 #include "support/scoped_temp_dir.h"
 
 namespace sound_test {
@@ -139,6 +141,36 @@ TEST_F(MusicTest, FilesNoPlayerTakesFailWithTheirPath) {
   EXPECT_EQ(-1, PlayMusicFile("bgm/tone.mp3", 3));
 }
 
+// Linux paths: an absolute one, and relative ones from a run folder deeper
+// than a Windows path may be.
+TEST_F(MusicTest, AbsolutePathsAndDeepFoldersPlayOnEitherEngine) {
+  const std::string home = std::filesystem::current_path().string();
+  const std::string deep = home + "/" + std::string(120, 'd') + "/" + std::string(120, 'e') + "/" +
+                           std::string(120, 'f');
+  WriteFile(deep + "/bgm/tone.mp3", ReadFixture("tone.mp3"));
+  WriteFile(deep + "/bgm/half.mid", Midi(96, 500000));
+  for (int engine : {0, 1}) {
+    SCOPED_TRACE(engine);
+    Start(engine);
+    ASSERT_EQ(0, PlayMusicFile((home + "/bgm/tone.mp3").c_str(), 3));
+    EXPECT_NE(nullptr, g_music.graph);
+    EXPECT_GT(Peak(Play(10), 0, 2 * 4410), 4000);
+    // The MIDI players take the directory and the name apart.
+    ASSERT_EQ(0, PlayMusicFile((home + "/bgm/half.mid").c_str(), 3));
+    EXPECT_EQ(nullptr, g_music.graph);
+    EXPECT_EQ(1, IsMusicPlaying());
+    std::filesystem::current_path(deep);
+    EXPECT_EQ(0, PlayMusicFile("bgm/tone.mp3", 3));
+    EXPECT_NE(nullptr, g_music.graph);
+    EXPECT_EQ(0, PlayMusicFile("bgm/half.mid", 3));
+    EXPECT_EQ(1, IsMusicPlaying());
+    std::filesystem::current_path(home);
+    EXPECT_EQ(std::string::npos, log_.find("失敗")) << log_;
+    StopMusicPlayback();
+    ShutdownSoundSystem();
+  }
+}
+
 TEST_F(MusicTest, ATrackThatCannotBeReadFailsItsStartAndTheNextTrackPlays) {
   // A folder or a FIFO named like a track, and a disk failing
   // part-way through a good track: each a failed start, never a crash, a
@@ -200,6 +232,9 @@ TEST_F(MusicTest, SequencerReplaysALoopOnEveryNotification) {
 
 TEST_F(MusicTest, SequencerPlayOnceClosesAtItsEnd) {
   Start(0);
+  // A case on engine 1 leaves the sequencer's playing flag set; stopping on
+  // engine 0 then pumps five passes, which must not count here.
+  ASSERT_EQ(0, StopMusicPlayback());
   frames_per_pump_ = 735;
   pumps_ = 0;
   ASSERT_EQ(0, PlayMusicFile("bgm/half.mid", 0));
@@ -272,20 +307,30 @@ TEST(MusicPathTest, ConvertFullPath) {
       {"E:\\z\\.\\m.mid", "C:\\app", 0, "E:\\z\\m.mid"},
       {"..\\..\\..\\m.mid", "C:\\a", 0, "C:\\m.mid"},
       {"bgm/a.mp3", "/home/player/halcyris/", 0, "/home/player/halcyris\\bgm\\a.mp3"},
+      // A leading separator starts at the root: of the base's drive, or of a
+      // Linux file system when the base names no drive.
+      {"/home/player/song.ogg", "/work/run", 0, "\\home\\player\\song.ogg"},
+      {"\\m.mid", "/home/player", 0, "\\m.mid"},
+      {"/a/../b.mid", "C:\\app", 0, "C:\\b.mid"},
       {"a//b", "C:\\app", -1, nullptr},
+      {"//a", "/run", -1, nullptr},
   };
   for (const auto& c : cases) {
-    char out[260];
+    char out[kMusicPathSize];
     EXPECT_EQ(c.result, ConvertFullPath(c.path, c.base, out)) << c.path;
     if (c.full != nullptr) {
       EXPECT_STREQ(c.full, out) << c.path;
     }
   }
-  // Too long for 260 bytes: refused, and the destination stays a string.
-  std::string deep(300, 'a');
-  char out[260];
+  // A base deeper than a Windows path is taken whole.
+  const std::string deep_base = "/" + std::string(300, 'b');
+  char out[kMusicPathSize];
+  EXPECT_EQ(0, ConvertFullPath("a.mp3", deep_base.c_str(), out));
+  EXPECT_EQ(deep_base + "\\a.mp3", out);
+  // Too long for any path: refused, and the destination stays a string.
+  std::string deep(kMusicPathSize + 40, 'a');
   EXPECT_EQ(-1, ConvertFullPath(deep.c_str(), "C:\\", out));
-  EXPECT_LT(std::strlen(out), 260u);
+  EXPECT_LT(std::strlen(out), kMusicPathSize);
 }
 
 TEST(MusicPathTest, SplitFilePath) {
@@ -301,7 +346,7 @@ TEST(MusicPathTest, SplitFilePath) {
       {"\x95\\\\b.mid", "b.mid", "\x95\\"},
   };
   for (const auto& c : cases) {
-    char name[260], directory[260];
+    char name[kMusicPathSize], directory[kMusicPathSize];
     EXPECT_EQ(0, SplitFilePath(c.path, name, directory));
     EXPECT_STREQ(c.name, name);
     EXPECT_STREQ(c.directory, directory);
@@ -326,6 +371,106 @@ TEST(MidiFileTest, LengthFollowsTempoChangesAndRefusesOtherFiles) {
   const std::vector<uint8_t> whole = Midi(96, 500000);
   const std::vector<uint8_t> cut(whole.begin(), whole.end() - 6);
   EXPECT_TRUE(platform::audio::MidiFileLength(cut.data(), cut.size(), &seconds));
+}
+
+// Music handles: nothing in the library makes one, so the tests put records
+// into the table as a maker would.
+class MusicHandleTest : public MusicTest {
+ protected:
+  int AddRecord(int slot, uint32_t serial, platform::audio::MusicSegment* segment = nullptr) {
+    auto* r = static_cast<MusicRecord*>(SoundAlloc(sizeof(MusicRecord), __LINE__));
+    *r = MusicRecord{serial, 1, 0, SoundAlloc(16, __LINE__), segment};
+    g_music_table.slots[slot] = r;
+    ++g_music_table.count;
+    g_music_table.next_index = std::max(g_music_table.next_index, slot + 1);
+    return static_cast<int>(((serial | 0x5800u) << 16) | static_cast<uint32_t>(slot));
+  }
+};
+
+TEST_F(MusicHandleTest, OnlyAHandleOfItsOwnRecordIsTaken) {
+  Start(1);
+  EXPECT_EQ(0, PollMusicHandles());  // an empty table
+  EXPECT_EQ(0, DeleteAllMusicHandles());
+  const int h = AddRecord(7, 5);
+  const struct {
+    const char* what;
+    int handle;
+  } bad[] = {
+      {"stale serial", h ^ (1 << 16)},
+      {"slot 256", (h & ~0xFFFF) | 256},
+      {"empty slot", (h & ~0xFFFF) | 8},
+      {"another kind", (h & ~0x78000000) | 0x10000000},
+      {"negative", -1},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.what);
+    EXPECT_EQ(-1, StopMusicHandle(b.handle));
+    EXPECT_EQ(-1, IsMusicHandlePlaying(b.handle));
+    EXPECT_EQ(-1, DeleteMusicHandle(b.handle));
+  }
+  EXPECT_EQ(1, IsMusicHandlePlaying(h));
+  EXPECT_EQ(0, StopMusicHandle(h));
+  EXPECT_EQ(0, IsMusicHandlePlaying(h));
+  // Engine 0 asks the music channel instead.
+  MusicEngine = 0;
+  EXPECT_EQ(IsMusicPlaying(), IsMusicHandlePlaying(h));
+  MusicEngine = 1;
+  ShutdownSoundSystem();
+  // Without sound every operation refuses.
+  EXPECT_EQ(-1, PollMusicHandles());
+  EXPECT_EQ(-1, DeleteAllMusicHandles());
+  EXPECT_EQ(-1, IsMusicHandlePlaying(h));
+}
+
+TEST_F(MusicHandleTest, DeletingTheHighestRecordLowersTheNextIndex) {
+  Start(1);
+  const int a = AddRecord(1, 0), b = AddRecord(5, 1), c = AddRecord(9, 2);
+  const struct {
+    int handle;
+    int count, next_index;
+  } steps[] = {{c, 2, 6}, {a, 1, 6}, {b, 0, 0}};
+  for (const auto& s : steps) {
+    EXPECT_EQ(0, DeleteMusicHandle(s.handle));
+    EXPECT_EQ(-1, DeleteMusicHandle(s.handle));
+    EXPECT_EQ(s.count, g_music_table.count);
+    EXPECT_EQ(s.next_index, g_music_table.next_index);
+  }
+  // Delete-all takes whatever is left, data blocks included (the fixture
+  // counts the blocks).
+  AddRecord(0, 3);
+  AddRecord(255, 4);
+  EXPECT_EQ(0, DeleteAllMusicHandles());
+  EXPECT_EQ(0, g_music_table.count);
+  EXPECT_EQ(0, g_music_table.next_index);
+}
+
+// A segment counts as playing from its start request until the performance,
+// having once reported it playing, reports it stopped.
+TEST_F(MusicHandleTest, ThePollFollowsTheSegmentOnceItHasStarted) {
+  Start(1);
+  platform::audio::MusicSegment* segment = nullptr;
+  g_sound_system.music_loader->SetSearchDirectory(nullptr, "bgm", 0);
+  ASSERT_EQ(platform::audio::kOk,
+            g_sound_system.music_loader->LoadObjectFromFile("half.mid", &segment));
+  segment->Download(g_sound_system.music_performance);
+  const int h = AddRecord(3, 9, segment);
+  MusicRecord* r = g_music_table.slots[3];
+  Pump();  // requested, not yet playing
+  EXPECT_EQ(1, r->playing);
+  EXPECT_EQ(0, r->started);
+  g_sound_system.music_performance->PlaySegmentEx(segment, 0x40, 0);
+  Pump();
+  EXPECT_EQ(1, r->started);
+  EXPECT_EQ(1, IsMusicHandlePlaying(h));
+  Play(40);  // half a second and more
+  EXPECT_EQ(0, IsMusicHandlePlaying(h));
+  // Engine 0 polls nothing.
+  r->playing = 1;
+  MusicEngine = 0;
+  Pump();
+  EXPECT_EQ(1, r->playing);
+  MusicEngine = 1;
+  EXPECT_EQ(0, DeleteMusicHandle(h));  // stops, unloads and releases the segment
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // Start-up, shutdown and the choice of music engine: the log each writes,
 // the fallbacks, the primary format, and what a restart does to handles.
+#include <algorithm>
+
+#include "core/app_log.h"
 #include "kesto/sound/sound_fixture.h"
 
 namespace sound_test {
@@ -153,6 +156,42 @@ TEST_F(SoundSystemTest, DeviceReportEndsEarlyWithoutItsModule) {
   ASSERT_EQ(0, InitializeSoundSystem());
   EXPECT_NE(std::string::npos, log_.find("DirectSound デバイスの列挙用関数のポインタ取得に失敗しました\n"));
   EXPECT_EQ(0, depth_);
+}
+
+// The same report through the library's own hook into the application log,
+// which moves one level a call: every way through it leaves the log's indent
+// where it was, with the device lines one level deeper.
+TEST_F(SoundSystemTest, TheLibrarysLogHookTakesEveryStepOfTheIndent) {
+  SoundHost host;  // the indent goes to the application log
+  host.log = [this](const char* text) {
+    indents_.push_back(std::to_string(GetAppLogState().indent_level) + ":" + text);
+  };
+  host.fatal = [this](const char* message) { fatal_ += message; };
+  host.pump = [this] { return Pump(); };
+  host.main_window = [this]() -> void* { return &window_; };
+  SetSoundHostForTesting(&host);
+  const int32_t kept = GetAppLogState().indent_level;
+  GetAppLogState().indent_level = 3;
+  const struct {
+    bool fault;
+    Fault which;
+  } cases[] = {{false, Fault::kLoadAudioModule},
+               {true, Fault::kLoadAudioModule},
+               {true, Fault::kFindEnumerate}};
+  for (const auto& c : cases) {
+    platform::audio::ClearFaults();
+    if (c.fault) SetFault(c.which, true);
+    indents_.clear();
+    ASSERT_EQ(0, InitializeSoundSystem());
+    EXPECT_EQ(3, GetAppLogState().indent_level);
+    EXPECT_EQ("3:DirectSound の初期化は正常に終了しました\n", indents_.back());
+    const auto head =
+        std::find(indents_.begin(), indents_.end(), "4:DirectSound デバイスを列挙します\n");
+    ASSERT_NE(indents_.end(), head);
+    EXPECT_EQ("5:", head[1].substr(0, 2));
+    ShutdownSoundSystem();
+  }
+  GetAppLogState().indent_level = kept;
 }
 
 TEST_F(SoundSystemTest, EngineOneStartUpAndItsFailures) {

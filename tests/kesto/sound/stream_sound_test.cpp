@@ -208,5 +208,30 @@ TEST_F(StreamSoundTest, AFileThatFailsPartWayIsRefusedNotStreamedShort) {
   EXPECT_EQ(0, AddStreamSoundFile(path.c_str(), 0, AddSoundData(), 2));
 }
 
+// Like every sound operation, the adders refuse without sound or with a bad
+// handle before they open anything, and say nothing.
+TEST_F(StreamSoundTest, AddersRefuseSilentlyWithoutSoundOrAValidHandle) {
+  ScopedTempDir dir;
+  const std::string path = dir.file("tone.wav");
+  const std::vector<uint8_t> image = Wave(PcmFmt(1, kRate, 8), Bytes(100, 7));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()),
+             static_cast<std::streamsize>(image.size()));
+  const int h = AddSoundData();
+  const int stale = AddSoundData();
+  DeleteSoundHandle(stale);
+  for (const bool running : {true, false}) {
+    if (!running) ShutdownSoundSystem();
+    for (const int handle : {running ? stale : h, -1, 0x58000000}) {
+      SCOPED_TRACE(testing::Message() << (running ? "running, " : "off, ") << handle);
+      log_.clear();
+      EXPECT_EQ(-1, AddStreamSoundFile(path.c_str(), 0, handle, 2));
+      EXPECT_EQ(-1, AddStreamSoundMemory(image.data(), static_cast<uint32_t>(image.size()), 0,
+                                         handle, 2));
+      EXPECT_EQ("", log_);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sound_test

@@ -1,0 +1,85 @@
+// The real program, headless, told by SIGTERM or SIGINT to end at several
+// points of a run: each time it ends the way closing its window ends it,
+// with status 0 and its end sequence in the log.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/program_run.h"
+#include "support/scoped_temp_dir.h"
+
+namespace {
+
+// Whether the program is still running (an ended one is left to Wait).
+bool Running(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == 0;
+}
+
+// Waits until the log holds `text`; false when the program ended first or
+// a minute passed.
+bool WaitForLogLine(pid_t pid, const ScopedTempDir& dir, const std::string& text) {
+  for (int waited_ms = 0; waited_ms < 60000 && Running(pid); waited_ms += 20) {
+    if (program_run::ReadFile(dir.file("AppLog.txt")).find(text) != std::string::npos) return true;
+    usleep(20000);
+  }
+  return false;
+}
+
+TEST(ProgramSignalTest, ASignalEndsTheRunAsClosingTheWindowDoes) {
+  const std::string program = program_run::ProgramPath();
+  if (program.empty()) GTEST_SKIP() << "program not built";
+  // Title, main menu (ARCADE), mode select: its music is the first the
+  // game starts (and fails to find).
+  const std::string to_mode_select = "40 Z down\n42 Z up\n90 Z down\n92 Z up\n";
+  const struct {
+    const char* name;
+    std::string script;
+    const char* log_line;  // the point of the run the signal waits for
+    int then_ms;           // and the time it waits after that
+    int signal;
+  } cases[] = {
+      {"during start-up", "", "ＣＰＵ動作速度", 0, SIGTERM},
+      {"in the menus, between paced frames", to_mode_select, "lockout.mp3 の演奏に失敗しました",
+       300, SIGTERM},
+      {"paused in stage 1",
+       to_mode_select + "140 Z down\n142 Z up\n190 Z down\n192 Z up\n"
+                        "230 A down\n232 A up\n",
+       "mp3_truth.mp3 の演奏に失敗しました", 1500, SIGINT},
+      // Space held sends every scene back at once: the scene loop waits a
+      // frame's time between passes, pumping.
+      {"in the timed waits of Space held down", to_mode_select + "100 SPACE down\n",
+       "lockout.mp3 の演奏に失敗しました", 1000, SIGTERM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    std::ofstream(dir.file("screen.txt")) << "1 1\n";  // a window, paced frames
+    std::ofstream(dir.file("script.txt")) << c.script;
+    // The frame limit only bounds a run that missed its signal.
+    const pid_t pid = program_run::Start(
+        program, dir.path().string(),
+        {"KESTO_QUIT_AFTER_FRAMES=20000", "KESTO_INPUT_SCRIPT=" + dir.file("script.txt")});
+    ASSERT_GT(pid, 0);
+    const bool reached = WaitForLogLine(pid, dir, c.log_line);
+    if (reached) {
+      usleep(static_cast<useconds_t>(c.then_ms) * 1000);
+      kill(pid, c.signal);
+    }
+    const auto r = program_run::Wait(pid, dir.path().string(), 60);
+    ASSERT_TRUE(reached) << "the run never got there; status " << r.exit_code << "\n" << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string log = program_run::ReadFile(dir.file("AppLog.txt"));
+    const size_t closing = log.find("ウインドウを閉じようとしています");
+    EXPECT_NE(closing, std::string::npos);
+    EXPECT_NE(log.find("ソフトを終了する準備が整いました", closing), std::string::npos);
+    EXPECT_NE(log.find("Alloc memory dump", closing), std::string::npos);
+  }
+}
+
+}  // namespace
