@@ -41,7 +41,7 @@ constexpr BossTypeRow kBosses[] = {
     {220, 300, 360, 2, {56000, 36000, 34000, 0}, {5000, 4000, 3600, 0}, 40, 2},
     {230, 240, 240, 2, {56000, 40000, 36000, 0}, {4000, 4000, 3600, 0}, 40, 0},
     {240, 440, 240, 2, {56000, 76000, 56000, 0}, {5000, 5400, 5000, 0}, 40, 1},
-    // The fourth limit is kept but never counted: phase 4 has no time limit.
+    // The hidden boss: its fourth phase ends by the clock like the others.
     {250, 96, 96, 2, {48000, 48000, 48000, 48000}, {6000, 6000, 6000, 6000}, 40, 1},
 };
 

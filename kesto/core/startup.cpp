@@ -312,6 +312,7 @@ int RunStartupSequence() {
   if (!s.kept.graphics_off) {
     if (!system_memory_only && direct3d_in_use && GetCurrentDevice3D() < 0) {
       SetVideoMemoryUseAndReset(0);
+      s.system_memory_fallback = 1;
     }
     SetDrawTarget(-2);
     SetDrawTarget(-4);
@@ -328,6 +329,10 @@ int RunShutdownSequence() {
   StopDirectShowMusicForExit();
   StopMusicPlayback();
   StopDirectDraw();
+  // The fallback was this start's own choice; a later start looks for the
+  // device again.
+  if (s.system_memory_fallback) SetVideoMemoryUseAndReset(1);
+  s.system_memory_fallback = 0;
   StopDirectInput();
   ShutdownSoundSystem();
   DetachPresenter();

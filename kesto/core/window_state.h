@@ -123,6 +123,8 @@ struct WindowCoreState {
 
   // Start-up and shutdown.
   int library_started;
+  // Start-up found no 3D device and went to system memory; the stop undoes it.
+  int system_memory_fallback;
   int ending_state;  // 0 running, 1 shutting down, 4 the user closed the window
   int perf_counter_flag;
   int64_t perf_frequency;

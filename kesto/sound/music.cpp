@@ -54,13 +54,13 @@ void ReleaseSegment() {
   g_music.segment = nullptr;
 }
 
-// Without a sound font MIDI music is silent: the log says why, once a run.
+// Without a sound font MIDI music is silent: the log says why, once each
+// time the sound layer starts (a restarted library starts a new log).
 void NoteSilentMidi() {
-  static bool noted = false;
-  if (noted) return;
+  if (g_music.silent_midi_noted) return;
   const std::string reason = audio::MidiSynthesisNote();
   if (reason.empty()) return;
-  noted = true;
+  g_music.silent_midi_noted = 1;
   SoundLogFormat("%s", reason.c_str());
 }
 
@@ -201,7 +201,11 @@ int PlayMusicFile(const char* path, int play_type) {
     opened = true;  // other engines play nothing here
   }
   if (!opened) return PlayMusicDirectShow(full, play_type);
-  g_music.sequencer_playing = 1;
+  // Only the sequencer's own play sets its flag: set by a play on another
+  // engine, it would outlive that music and, after a change to engine 0 or
+  // a restart on it, report music that is not there and stop a device that
+  // is not open.
+  if (MusicEngine == 0) g_music.sequencer_playing = 1;
   g_music.loop = play_type == 3 ? 1 : 0;
   if (play_type != 0) return 0;
   while (!MusicCounts()) {

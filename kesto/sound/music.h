@@ -21,6 +21,8 @@ struct MusicState {
   platform::audio::FilterGraph* events;
   int32_t graph_playing;
   int32_t graph_play_type;
+  // The log has said why MIDI plays silent since the sound layer started.
+  int32_t silent_midi_noted;
 };
 extern MusicState g_music;
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/entry_bodies.h"
+#include "sound/music.h"
 #include "sound/music_handles.h"
 #include "sound/sound_decoder.h"
 #include "sound/sound_handles.h"
@@ -224,6 +225,7 @@ int StartEngine0() {
 
 int InitializeSoundSystem() {
   if (SoundRunning()) return -1;
+  g_music.silent_midi_noted = 0;
   if (MusicEngine == 1) {
     const int r = StartEngine1();
     if (r != 0 || MusicEngine != 1) return r;  // failed, or fell back and finished

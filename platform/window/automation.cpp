@@ -28,6 +28,8 @@ struct Automation {
   uint64_t quit_after = 0;
   bool quit_posted = false;
   uint64_t pumps = 0;
+  // Presents made before the last reset, which count as no frame (tests).
+  uint64_t presented_before = 0;
   // Frame pumps in a row with no present between them, and the frames
   // counted for such runs once they grow past kIdlePumpsBeforeCounting.
   uint64_t presented_at_last_pump = 0;
@@ -196,7 +198,7 @@ std::vector<ScriptEvent> LoadInputScript(const char* path) {
 void NoteFramePump(bool frame_pump) {
   ConfigureAutomationFromEnvironment();
   Automation& a = State();
-  const uint64_t presented = video::PresentedFrameCount();
+  const uint64_t presented = video::PresentedFrameCount() - a.presented_before;
   if (frame_pump) {
     ++a.pumps;
     if (presented != a.presented_at_last_pump) {
@@ -224,6 +226,7 @@ void ResetAutomationForTesting() {
   Automation& a = State();
   a = Automation{};
   a.configured = true;  // tests set what they need
+  a.presented_before = video::PresentedFrameCount();
 }
 
 }  // namespace platform::window

@@ -2,10 +2,11 @@
 // message after the N-th frame (the N-th pump while nothing has been
 // presented yet), and KESTO_INPUT_SCRIPT=file replays key and pad presses
 // at given frames. Frames count presents; once more than 16 frame pumps
-// in a row pass without one, each further frame pump counts as a frame. Script lines are "frame name down|up"; names are key
-// names (Z, X, ESCAPE, SPACE, RETURN, UP, NUMPAD2, F1, ...) or PAD_UP,
-// PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_BUTTON0 ... PAD_BUTTON31 of an
-// injected joypad; "#" starts a comment.
+// in a row pass without one, each further frame pump counts as a frame.
+// Script lines are "frame name down|up"; names are key names (Z, X, ESCAPE,
+// SPACE, RETURN, UP, NUMPAD2, F1, ...) or PAD_UP, PAD_DOWN, PAD_LEFT,
+// PAD_RIGHT, PAD_BUTTON0 ... PAD_BUTTON31 of an injected joypad; "#" starts
+// a comment.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,8 @@ void ConfigureAutomationFromEnvironment();
 // Test setters; a limit of 0 disables quitting.
 void SetQuitAfterFrames(uint64_t frames);
 void SetInputScript(std::vector<ScriptEvent> events);
+// Forgets the limit and the script; frames count again from the presents
+// made after the call.
 void ResetAutomationForTesting();
 
 }  // namespace platform::window

@@ -311,14 +311,17 @@ void DrainSdlEvents() {
 }
 
 bool StartSdlWindows() {
-  if (g_started) return true;
-  // Long compositions come whole rather than cut at 32 bytes.
-  SDL_SetHint("SDL_IME_SUPPORT_EXTENDED_TEXT", "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    SDL_Log("kesto: no video: %s", SDL_GetError());
-    return false;
+  // SDL's video starts once; a start while it runs installs the rest again,
+  // which the window layer may have dropped meanwhile.
+  if (!g_started) {
+    // Long compositions come whole rather than cut at 32 bytes.
+    SDL_SetHint("SDL_IME_SUPPORT_EXTENDED_TEXT", "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      SDL_Log("kesto: no video: %s", SDL_GetError());
+      return false;
+    }
+    g_started = true;
   }
-  g_started = true;
   if (g_user_event == static_cast<uint32_t>(-1)) g_user_event = SDL_RegisterEvents(1);
   SDL_DisplayMode mode{};
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {

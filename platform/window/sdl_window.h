@@ -12,8 +12,8 @@
 
 namespace platform::window {
 
-// Starts SDL's video and installs the backend and the event source; the
-// simulated display takes SDL's desktop size. False (and windows stay
+// Starts SDL's video (once) and installs the backend and the event source;
+// the simulated display takes SDL's desktop size. False (and windows stay
 // records only) when SDL's video cannot start.
 bool StartSdlWindows();
 void StopSdlWindows();

@@ -35,7 +35,13 @@ TEST(QuitSignalsTest, ASecondSignalEndsAProgramThatDidNotAnswerTheFirst) {
 }
 
 TEST(QuitSignalsTest, RemovingPutsTheDispositionsFoundBack) {
+  // Earlier cases may have left SDL's own handlers in place: start from known
+  // dispositions and give the process back what it had.
+  struct sigaction had_int {}, had_term {};
+  sigaction(SIGINT, nullptr, &had_int);
+  sigaction(SIGTERM, nullptr, &had_term);
   std::signal(SIGINT, SIG_IGN);
+  std::signal(SIGTERM, SIG_DFL);
   platform::InstallQuitSignalHandlers();
   platform::InstallQuitSignalHandlers();  // a second install keeps the first's find
   platform::RemoveQuitSignalHandlers();
@@ -44,7 +50,8 @@ TEST(QuitSignalsTest, RemovingPutsTheDispositionsFoundBack) {
   EXPECT_EQ(now.sa_handler, SIG_IGN);
   sigaction(SIGTERM, nullptr, &now);
   EXPECT_EQ(now.sa_handler, SIG_DFL);
-  std::signal(SIGINT, SIG_DFL);
+  sigaction(SIGINT, &had_int, nullptr);
+  sigaction(SIGTERM, &had_term, nullptr);
 }
 
 }  // namespace

@@ -361,7 +361,8 @@ TEST_F(Stage5MidBossTest, TheClimbWaitsForTheLungeAndTheMoveHomeButAddsUpInWaits
   Frame();
   e.mid_boss_timer = 0;
   double vy = e.vy;
-  while (e.move_state == 2) {
+  for (int frames = 0; e.move_state == 2; ++frames) {
+    ASSERT_LT(frames, 1000) << "the climb never ended";
     Frame();
     if (e.move_state == 2) {
       vy -= 0.04;

@@ -159,7 +159,8 @@ TEST_F(EnemyDestructionTest, ExtraBossWithoutRoomFallsBackToTheStageClear) {
   g_flags.DifficultyMode = 2;
   g_flags.StageNumber = 5;
   EnemyObject& boss = Place(240, 300, 100);
-  while (SpawnEnemy(0, 0, 36, 0) == 0) {
+  for (int spawned = 0; SpawnEnemy(0, 0, 36, 0) == 0; ++spawned) {
+    ASSERT_LT(spawned, kEnemyCount) << "the enemy pool never filled";
   }
   DestroyEnemy(boss);
   EXPECT_EQ(Count(250), 0);

@@ -15,6 +15,7 @@
 #include "play/player_shots.h"
 #include "play/score_popups.h"
 #include "play/stage.h"
+#include "play/stage_clear.h"
 #include "shell/frame.h"
 #include "shell/game_flags.h"
 #include "shell/game_math.h"
@@ -39,6 +40,7 @@ class PlayTest : public ::testing::Test {
     ResetAllBulletCancelSlots();
     InitPlayerForGame();
     ResetStageObject();
+    ResetStageClearSequence();
     BossGaugeShown = 0;
     SetEnemyScriptHookForTesting(nullptr);
     ClearLog();

@@ -9,6 +9,8 @@
 
 #include "play/player.h"
 #include "play/player_movement.h"
+#include "play/stage.h"
+#include "play/stage_clear.h"
 #include "screens/config.h"
 #include "screens/overlays.h"
 #include "shell/game_flags.h"
@@ -23,6 +25,9 @@ class PlayerTest : public ::testing::Test {
     g_continue_screen = ContinueScreenState{};
     RandomSeed = 10;
     g_config = DefaultConfig();
+    InvincibleMode = InfiniteBombMode = FreePowerMode = 0;
+    ResetStageObject();
+    ResetStageClearSequence();
     std::memset(static_cast<void*>(&g_player), 0, sizeof g_player);
     InitPlayerForGame();
   }
@@ -34,7 +39,10 @@ class PlayerTest : public ::testing::Test {
   void StartInControl(int fighter) {
     SetPlayerFighter(fighter, 0);
     ResetPlayerForStage();
-    while (g_player.control == 0) UpdatePlayer();
+    for (int frame = 0; g_player.control == 0; ++frame) {
+      ASSERT_LT(frame, 1000) << "the fighter never came under control";
+      UpdatePlayer();
+    }
   }
   // Puts the sprite's top-left at (x, y) and recomputes what follows from it.
   void PlaceAt(double x, double y) {

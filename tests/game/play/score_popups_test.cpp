@@ -40,6 +40,7 @@ TEST_F(ScorePopupsTest, LabelHoldsThenFadesAndItsCellsCycle) {
   ScorePopup& p = g_score_popups[0];
   std::vector<int> alphas;
   while (p.in_use == 1) {
+    ASSERT_LT(alphas.size(), 1000u) << "the label never went";
     DrawScorePopup(p);
     if (p.in_use == 1) alphas.push_back(p.alpha);
   }
@@ -77,7 +78,8 @@ TEST_F(ScorePopupsTest, NumberStyleAndGrowth) {
     SpawnScorePopup(300, 200, 5, c.value, -90.0, 2.0);
     double top = 0;
     ClearLog();
-    while (g_score_popups[0].in_use == 1) {
+    for (int frames = 0; g_score_popups[0].in_use == 1; ++frames) {
+      ASSERT_LT(frames, 1000) << "the label never went";
       DrawScorePopup(g_score_popups[0]);
       top = std::max(top, g_score_popups[0].scale);
     }

@@ -165,7 +165,10 @@ TEST_F(BannersTest, StartingAShowingWarningChangesNothing) {
 
 TEST_F(BannersTest, WarningRowsSlideInFromBothSidesAndScrollTheirFrames) {
   StartBossWarning();
-  while (g_boss_warning.phase != 4) UpdateBossWarning();
+  for (int frames = 0; g_boss_warning.phase != 4; ++frames) {
+    ASSERT_LT(frames, 1000) << "the warning never reached its scrolling phase";
+    UpdateBossWarning();
+  }
   ClearLog();
   DrawBossWarning();
   const auto sprites = Sprites();

@@ -53,7 +53,10 @@ TEST_F(FadeTest, FadeOutWinsOverAFadeInAndAFadeInAfterItStartsFromWhite) {
   StartFade(1);  // while the fade-out still runs: dropped
   UpdateFade();
   EXPECT_EQ(g_fade.fade_in, 0);
-  while (g_fade.fade_out == 1) UpdateFade();
+  for (int frames = 0; g_fade.fade_out == 1; ++frames) {
+    ASSERT_LT(frames, 1000) << "the fade-out never ended";
+    UpdateFade();
+  }
   StartFade(1);
   UpdateFade();
   EXPECT_EQ(g_fade.alpha, 252);

@@ -14,6 +14,13 @@ class TimelineStageScriptTest : public PlayTest {
     std::sort(types.begin(), types.end());
     return types;
   }
+  // Runs the script until its frame is past `frame`.
+  static void RunPast(int frame) {
+    for (int runs = 0; GetStageFrame() <= frame; ++runs) {
+      ASSERT_LT(runs, 10000) << "the stage frame stopped before " << frame;
+      RunStageScript();
+    }
+  }
 };
 
 // Boss practice of stage 2 enters at its start frame: the stage script then
@@ -21,9 +28,9 @@ class TimelineStageScriptTest : public PlayTest {
 TEST_F(TimelineStageScriptTest, BossPracticeOfStageTwoPlacesOnlyTheBoss) {
   g_flags.StageNumber = 17;
   SetStageFrame(6340);
-  while (GetStageFrame() <= 6600) RunStageScript();
+  ASSERT_NO_FATAL_FAILURE(RunPast(6600));
   EXPECT_EQ(g_stage.scroll_mode, 3);
-  while (GetStageFrame() <= 6800) RunStageScript();
+  ASSERT_NO_FATAL_FAILURE(RunPast(6800));
   EXPECT_EQ(TypesInPool(), std::vector<int>{210});
 }
 

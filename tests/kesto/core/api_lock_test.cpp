@@ -47,7 +47,16 @@ TEST_F(ApiLockTest, WaiterResumesAfterReleaseAndIsHandedTheLock) {
     got = true;
     ReleaseApiLock();
   });
-  while (GetApiLockState().waiting.load() == 0) std::this_thread::yield();
+  // Bounded, so a waiter that never registers fails the case instead of
+  // hanging it.
+  for (long spins = 0; GetApiLockState().waiting.load() == 0 && spins < 100000000; ++spins) {
+    std::this_thread::yield();
+  }
+  if (GetApiLockState().waiting.load() == 0) {
+    ReleaseApiLock();
+    waiter.join();
+    FAIL() << "the second caller never waited for the lock";
+  }
   EXPECT_FALSE(got.load());
   // With a waiter, the release waits for it to see the lock free.
   ReleaseApiLock();

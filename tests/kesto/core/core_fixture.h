@@ -1,5 +1,6 @@
-// A log folder of its own and a clock that stands still unless moved, so the
-// log's bytes (time stamps included) are exact.
+// A log folder of its own, the log's settings at their defaults and a clock
+// that stands still unless moved, so the log's bytes (time stamps included)
+// are exact.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,12 +16,14 @@
 class LogFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    GetAppLogState() = AppLogState{};
     platform::SetClockForTesting(&clock_);
     SetLogFolderPath(dir_.path().c_str());
     InitAppLog();
   }
   void TearDown() override {
     SetLogFolderPath("");
+    GetAppLogState() = AppLogState{};
     platform::SetClockForTesting(nullptr);
   }
 

@@ -167,7 +167,8 @@ TEST_F(DataStreamTest, CurrentDirectoryGoesThroughTheTable) {
 }
 
 TEST_F(DataStreamTest, InstalledTableIsWhatFileCallsUse) {
-  static int opens = 0;
+  static int opens;
+  opens = 0;
   FileAccessOps ops = SystemFileAccessOps();
   ops.open = [](const char*) -> void* {
     ++opens;

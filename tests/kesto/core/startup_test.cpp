@@ -19,10 +19,12 @@
 #include "core/clocks.h"
 #include "core/startup_log.h"
 #include "core/window_state.h"
+#include "graphics/device3d_services.h"
 #include "graphics/draw_state.h"
 #include "graphics/graphics_host.h"
 #include "graphics/screen.h"
 #include "kesto/kesto.h"
+#include "kesto/library_fixture.h"
 #include "platform/clock.h"
 #include "platform/input/input_devices.h"
 #include "platform/video/display.h"
@@ -37,22 +39,8 @@ namespace in = platform::input;
 
 namespace {
 
-// Every test runs in its own process: a fresh library, a temporary start
-// directory with its own lock file, and a clock that moves a little on each
-// yield so busy waits end.
-class StartupTest : public ::testing::Test {
+class StartupTest : public LibraryFixture {
  protected:
-  void SetUp() override {
-    setenv("KESTO_INSTANCE_LOCK", dir_.file("Kesto.lock").c_str(), 1);
-    setenv("KESTO_PRESENTER", "null", 1);
-    clock_.on_sleep = [this](uint64_t ns) {
-      if (ns == 0) clock_.Advance(100000);
-    };
-    platform::SetClockForTesting(&clock_);
-    pw::ResetAutomationForTesting();
-  }
-  void TearDown() override { platform::SetClockForTesting(nullptr); }
-
   std::string ReadLog() const {
     std::ifstream f(dir_.file("AppLog.txt"), std::ios::binary);
     std::ostringstream s;
@@ -89,9 +77,6 @@ class StartupTest : public ::testing::Test {
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[lines.size() - 3], "Alloc memory dump");
   }
-
-  ScopedTempDir dir_{true};
-  platform::ManualClock clock_{5000000000ull};
 };
 
 TEST_F(StartupTest, StartAndStopWriteTheSequenceAndLeaveNoWindow) {
@@ -369,6 +354,64 @@ TEST_F(StartupTest, FocusReturnAfterADisplayLossRecoversGraphics) {
   EXPECT_EQ(GetBackSurface()->IsLost(), platform::video::kOk);
   EXPECT_EQ(PresentBackScreen(), 0);
   StopLibrary();
+}
+
+// The library's own state comes back whole through its stop and a new
+// start: with the clock started from the same time, a second run's log is the
+// first's, line for line, and nothing tracked is left between them.
+TEST_F(StartupTest, AStoppedLibraryStartsAgainAsItDidTheFirstTime) {
+  const auto run = [this] {
+    platform::ManualClock clock{5000000000ull};
+    clock.on_sleep = [&clock](uint64_t ns) {
+      if (ns == 0) clock.Advance(100000);
+    };
+    platform::SetClockForTesting(&clock);
+    EXPECT_EQ(StartLibrary(), 0);
+    const int device = GetCurrentDevice3D();
+    EXPECT_EQ(ChooseDrawTarget(KESTO_BACK_SCREEN), 0);
+    EXPECT_EQ(EraseTargetScreen(), 0);
+    EXPECT_EQ(PrintTextFormatted(10, 10, PackRgbColor(255, 255, 255), "%s", "再開"), 0);
+    EXPECT_EQ(PresentBackScreen(), 0);
+    EXPECT_EQ(PumpFrameMessages(), 0);
+    EXPECT_EQ(StopLibrary(), 0);
+    platform::SetClockForTesting(&clock_);
+    EXPECT_EQ(GetTrackedMemoryState().count, 0);
+    // Free memory and the processor's speed (its counter against the clock)
+    // are the machine's at the moment, not the library's.
+    std::vector<std::string> lines = LogLines();
+    std::erase_if(lines, [](const std::string& l) {
+      return l.find("空きメモリ領域") != std::string::npos ||
+             l.find("ＣＰＵ動作速度") != std::string::npos;
+    });
+    return std::make_pair(device, lines);
+  };
+  const auto first = run();
+  EXPECT_GE(first.first, 0);
+  const auto second = run();
+  EXPECT_EQ(second.first, first.first);
+  const std::vector<std::string>& a = first.second;
+  const std::vector<std::string>& b = second.second;
+  size_t same = 0;
+  while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
+  EXPECT_TRUE(same == a.size() && same == b.size())
+      << "the logs part at line " << same + 1
+      << ":\n  first:  " << (same < a.size() ? a[same] : "(end)")
+      << "\n  second: " << (same < b.size() ? b[same] : "(end)");
+}
+
+// Without a 3D device the start falls back to system memory; that choice is
+// the start's own, so a later start uses a device that is there by then.
+TEST_F(StartupTest, TheFallbackToSystemMemoryEndsWithTheLibrary) {
+  platform::video3d::Config3D().available = false;
+  ASSERT_EQ(StartLibrary(), 0);
+  EXPECT_LT(GetCurrentDevice3D(), 0);
+  EXPECT_EQ(IsSystemMemoryOnly(), 1);
+  EXPECT_EQ(StopLibrary(), 0);
+  platform::video3d::Config3D().available = true;
+  ASSERT_EQ(StartLibrary(), 0);
+  EXPECT_GE(GetCurrentDevice3D(), 0);
+  EXPECT_EQ(IsSystemMemoryOnly(), 0);
+  EXPECT_EQ(StopLibrary(), 0);
 }
 
 // Start-up hands the clocks the performance counter its timer test chose.

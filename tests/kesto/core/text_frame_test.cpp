@@ -11,6 +11,7 @@
 
 #include "graphics/screen.h"
 #include "kesto/kesto.h"
+#include "kesto/library_fixture.h"
 #include "platform/clock.h"
 #include "platform/video/presenter.h"
 #include "platform/video/surface.h"
@@ -25,21 +26,21 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-TEST(TextFrameTest, FormattedLatinAndJapaneseTextReachesTheCapturedFrame) {
-  ScopedTempDir dir(true);
-  setenv("KESTO_INSTANCE_LOCK", dir.file("Kesto.lock").c_str(), 1);
-  setenv("KESTO_PRESENTER", "null", 1);
+class TextFrameTest : public LibraryFixture {
+ protected:
+  void TearDown() override {
+    unsetenv("KESTO_CAPTURE_DIR");
+    LibraryFixture::TearDown();
+  }
+};
+
+TEST_F(TextFrameTest, FormattedLatinAndJapaneseTextReachesTheCapturedFrame) {
   // A capture folder given from outside is kept, so the frames can be
   // looked at.
   const char* given = std::getenv("KESTO_TEXT_FRAME_DIR");
-  const std::string captures = given && *given ? given : dir.file("frames");
+  const std::string captures = given && *given ? given : dir_.file("frames");
   std::filesystem::create_directories(captures);
   setenv("KESTO_CAPTURE_DIR", captures.c_str(), 1);
-  platform::ManualClock clock(5000000000ull);
-  clock.on_sleep = [&clock](uint64_t ns) {
-    if (ns == 0) clock.Advance(100000);
-  };
-  platform::SetClockForTesting(&clock);
 
   ASSERT_EQ(ChangeWindowMode(1), 0);
   ASSERT_EQ(StartLibrary(), 0);
@@ -81,10 +82,8 @@ TEST(TextFrameTest, FormattedLatinAndJapaneseTextReachesTheCapturedFrame) {
   EXPECT_TRUE(captured);
 
   ASSERT_EQ(StopLibrary(), 0);
-  platform::SetClockForTesting(nullptr);
-  unsetenv("KESTO_CAPTURE_DIR");
   // The font system starts with graphics and ends with them.
-  const std::string log = ReadFile(dir.file("AppLog.txt"));
+  const std::string log = ReadFile(dir_.file("AppLog.txt"));
   const std::string start = "フォントの初期化を行います";
   const std::string done = "フォントの初期化は正常に終了しました";
   const size_t first = log.find(start);

@@ -9,7 +9,18 @@
 
 namespace {
 
-using TrackedMemoryTest = LogFixture;
+// The ids and the dump's order assume an empty list with a fresh counter
+// and the logging switches at their defaults.
+class TrackedMemoryTest : public LogFixture {
+ protected:
+  void SetUp() override {
+    LogFixture::SetUp();
+    TrackedMemoryState& m = GetTrackedMemoryState();
+    ASSERT_EQ(m.count, 0) << "tracked blocks left by an earlier case";
+    m.next_id = 0;
+    m.log_every_block = m.traced_size = m.log_totals = m.check_each_time = 0;
+  }
+};
 
 int LiveCount() { return GetTrackedMemoryState().count; }
 

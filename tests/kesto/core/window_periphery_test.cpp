@@ -16,6 +16,7 @@
 #include "graphics/color_format.h"
 #include "graphics/screen.h"
 #include "kesto/kesto.h"
+#include "kesto/library_fixture.h"
 #include "platform/clock.h"
 #include "platform/gdi/dib.h"
 #include "platform/video/surface.h"
@@ -40,27 +41,17 @@ std::vector<uintptr_t>& Commands() {
   return commands;
 }
 
-class WindowPeripheryTest : public ::testing::Test {
+class WindowPeripheryTest : public LibraryFixture {
  protected:
   void SetUp() override {
-    setenv("KESTO_INSTANCE_LOCK", dir_.file("Kesto.lock").c_str(), 1);
-    setenv("KESTO_PRESENTER", "null", 1);
-    clock_.on_sleep = [this](uint64_t ns) {
-      if (ns == 0) clock_.Advance(100000);
-    };
-    platform::SetClockForTesting(&clock_);
-    pw::ResetAutomationForTesting();
+    LibraryFixture::SetUp();
     ChosenNames().clear();
     Commands().clear();
   }
-  void TearDown() override { platform::SetClockForTesting(nullptr); }
 
   static void Pump() {
     for (int i = 0; i < 3; ++i) PumpFrameMessagesBody();
   }
-
-  ScopedTempDir dir_{true};
-  platform::ManualClock clock_{5000000000ull};
 };
 
 TEST_F(WindowPeripheryTest, RegionMenuAndKeyHookAreAppliedAndReleasedWithTheWindow) {

@@ -98,7 +98,10 @@ TEST_F(PumpTest, TextInputGetsCharactersAndEditingKeys) {
   Post(pw::kMsgKeyDown, pw::kVkLeft);
   Post(pw::kMsgKeyDown, pw::kVkBack);  // translated into character 8
   Post(pw::kMsgKeyDown, 'Q');          // no control code
-  while (pw::QueuedMessageCount() > 0) PumpFrameMessagesBody();
+  for (int pumps = 0; pw::QueuedMessageCount() > 0; ++pumps) {
+    ASSERT_LT(pumps, 100) << "the pump leaves messages waiting";
+    PumpFrameMessagesBody();
+  }
   std::vector<int> codes;
   uint8_t c[2];
   while (ReadCharCode(c, 1) > 0) codes.push_back(c[0]);

@@ -8,7 +8,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/screen_log.h"
 #include "graphics/graphics_host.h"
+#include "graphics/graphics_manager.h"
+#include "graphics/present.h"
 #include "graphics/screen.h"
 #include "platform/clock.h"
 #include "platform/video/display.h"
@@ -22,11 +25,18 @@ struct FatalExit : std::runtime_error {
 class GraphicsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The screen's and the present's settings (mode, system memory only,
+    // the processor flag, the wait for the blank) start at their defaults
+    // whatever an earlier case chose.
+    ResetScreenStateForTesting();
+    GetPresentState() = PresentState{};
+    GetPresentState().frame_time_ms = GetPresentState().pacing_interval_ms = -1;
     platform::video::ResetDisplayForTesting();
     // Graphics are 2D surfaces unless a test starts with Direct3D.
     platform::video3d::Reset3DForTesting();
     platform::video3d::Config3D().available = false;
     ResetGraphicsHost();
+    SetGraphicsRestoreCallback(nullptr);  // graphics reload from their files
     platform::SetClockForTesting(&clock_);
     // Each poll of the display takes 50 microseconds.
     clock_.on_sleep = [this](uint64_t ns) {
@@ -44,7 +54,10 @@ class GraphicsTest : public ::testing::Test {
     });
   }
   void TearDown() override {
+    // As the library's stop does: the on-screen log lets its font go first.
+    EndScreenLog();
     StopDirectDraw();
+    ResetScreenStateForTesting();
     platform::video::SetPresenter(nullptr);
     platform::SetClockForTesting(nullptr);
     platform::video::ResetDisplayForTesting();

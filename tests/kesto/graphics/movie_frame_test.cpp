@@ -16,6 +16,7 @@
 #include "graphics/color_format.h"
 #include "graphics/screen.h"
 #include "kesto/kesto.h"
+#include "kesto/library_fixture.h"
 #include "platform/clock.h"
 #include "platform/media/media_fixtures.h"
 #include "platform/video/display.h"
@@ -27,11 +28,10 @@ namespace {
 
 namespace pw = platform::window;
 
-class MovieFrameTest : public ::testing::Test {
+class MovieFrameTest : public LibraryFixture {
  protected:
   void SetUp() override {
-    setenv("KESTO_INSTANCE_LOCK", dir_.file("Kesto.lock").c_str(), 1);
-    setenv("KESTO_PRESENTER", "null", 1);
+    LibraryFixture::SetUp();
     setenv("KESTO_AUDIO_OUTPUT", "manual", 1);
     const char* given = std::getenv("KESTO_MOVIE_FRAME_DIR");
     captures_ = given && *given ? std::string(given) + "/" + test_name() : dir_.file("frames");
@@ -48,7 +48,6 @@ class MovieFrameTest : public ::testing::Test {
         pw::PostMessage(window, pw::kMsgActivate, 1, 0);
       }
     };
-    platform::SetClockForTesting(&clock_);
     // Thirty frames at ten a second, each saying its number.
     movie_ = dir_.file("clip.avi");
     ASSERT_TRUE(media_encoder::WriteMovie(
@@ -56,10 +55,10 @@ class MovieFrameTest : public ::testing::Test {
   }
   void TearDown() override {
     StopLibrary();
-    platform::SetClockForTesting(nullptr);
     unsetenv("KESTO_CAPTURE_DIR");
     unsetenv("KESTO_CAPTURE_EVERY");
     unsetenv("KESTO_AUDIO_OUTPUT");
+    LibraryFixture::TearDown();
   }
   static std::string test_name() {
     return ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -96,10 +95,8 @@ class MovieFrameTest : public ::testing::Test {
   }
   double Seconds() { return static_cast<double>(clock_.NowNanoseconds() - start_ns_) / 1e9; }
 
-  ScopedTempDir dir_{true};
   std::string captures_;
   std::string movie_;
-  platform::ManualClock clock_{5000000000ull};
   uint64_t focus_back_at_ = 0;
   bool end_loss_ = false;  // the display comes back at the next sleep
   uint64_t start_ns_ = 0;
@@ -122,11 +119,14 @@ TEST_F(MovieFrameTest, AMovieGraphicPlaysInTheShownFramesAndStandsStillWithoutTh
     last = shown;
     if (!lost_focus && shown == 12) {
       lost_focus = true;
-      const double left = Seconds();
+      const uint64_t left_ns = clock_.NowNanoseconds();
       LoseFocusFor(2000);
       ASSERT_EQ(PumpFrameMessages(), 0);  // held until the focus is back
-      paused = Seconds() - left;
-      EXPECT_GE(paused, 2.0);
+      // In whole nanoseconds: a difference of two times in seconds can
+      // round below the two seconds it is.
+      const uint64_t paused_ns = clock_.NowNanoseconds() - left_ns;
+      EXPECT_GE(paused_ns, 2000000000u);
+      paused = static_cast<double>(paused_ns) / 1e9;
     }
   }
   EXPECT_TRUE(lost_focus);

@@ -163,12 +163,15 @@ TEST_F(MovieTest, ALostDisplayBringsTheMovieBackAtItsTimeOnItsNewSurfaces) {
     EXPECT_EQ(Drawn(g), 3);
     if (paused) PauseAllMovies();
     const MovieRecord* m = GetMovieRecord(GetGraphicRecord(g)->movie);
-    const Surface* before = m->sample_surface;
+    // Held, so the new surface cannot be made at the old one's address.
+    Surface* before = m->sample_surface;
+    before->AddRef();
     SimulateDisplayLoss();
     EndDisplayLoss();
     ASSERT_EQ(RecoverGraphicsDevice(), 0);
     ASSERT_NE(m->sample_surface, nullptr);
     EXPECT_NE(m->sample_surface, before);
+    before->Release();
     EXPECT_EQ(m->sample_surface->IsLost(), kOk);
     // The frame of the kept time is back at once, and time goes on from it.
     ASSERT_EQ(EraseTargetScreenBody(), 0);

@@ -30,7 +30,9 @@ TEST_F(RecoveryTest, LostFullScreenDisplayComesBackWithEveryHandle) {
   FillGraphic(sheet, 255, 0, 0, 255);
   ASSERT_EQ(ChooseDrawTargetBody(KESTO_BACK_SCREEN), 0);
   DirectDraw* old_object = GetDirectDrawObject();
+  // Held, so the new surface cannot be made at the old one's address.
   Surface* old_sheet_surface = RecordOf(sheet)->surface;
+  old_sheet_surface->AddRef();
 
   SimulateDisplayLoss();
   EXPECT_EQ(RecordOf(sheet)->surface->IsLost(), kErrSurfaceLost);
@@ -50,6 +52,7 @@ TEST_F(RecoveryTest, LostFullScreenDisplayComesBackWithEveryHandle) {
     EXPECT_EQ(GetGraphicRecord(h)->restore_flag, 1);
   }
   EXPECT_NE(RecordOf(sheet)->surface, old_sheet_surface);
+  old_sheet_surface->Release();
   EXPECT_EQ(RecordOf(cut), RecordOf(sheet));
   EXPECT_NE(RecordOf(alpha)->alpha_buffer, nullptr);
   EXPECT_EQ(g_callback_runs, 1);

@@ -206,6 +206,12 @@ TEST_F(MusicFormatsTest, WithoutASoundFontMidiKeepsItsTimeSilentlyAndTheLogSaysW
   EXPECT_EQ(0, IsMusicPlaying());
   EXPECT_NEAR(60, pumps_, 2);  // its one second
   EXPECT_EQ(0, Rms(out, 0, out.size()));
+  // A sound layer started again (as a restarted library, with a new log)
+  // says it again.
+  ShutdownSoundSystem();
+  Start(0);
+  ASSERT_EQ(0, PlayMusicFile("bgm/song.mid", 1));
+  EXPECT_NE(log_.find("MIDI music plays silent"), std::string::npos) << log_;
 }
 
 }  // namespace

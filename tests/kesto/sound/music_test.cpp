@@ -243,6 +243,21 @@ TEST_F(MusicTest, SequencerPlayOnceClosesAtItsEnd) {
   EXPECT_EQ(0, platform::audio::OpenMciDeviceCount());
 }
 
+// Music on engine 1 leaves nothing behind for engine 0 once stopped: a
+// restart on engine 0 reports no music and its first piece is not held up
+// by stopping a sequencer that never played.
+TEST_F(MusicTest, MusicOnEngineOneLeavesNothingForEngineZero) {
+  Start(1);
+  ASSERT_EQ(0, PlayMusicFile("bgm/half.mid", 3));
+  ASSERT_EQ(0, StopMusicPlayback());
+  ShutdownSoundSystem();
+  Start(0);
+  EXPECT_EQ(0, IsMusicPlaying());
+  pumps_ = 0;
+  ASSERT_EQ(0, PlayMusicFile("bgm/half.mid", 0));
+  EXPECT_NEAR(31, pumps_, 2);
+}
+
 TEST_F(MusicTest, DirectMusicSegmentsRepeatOrEnd) {
   Start(1);
   ASSERT_EQ(0, PlayMusicFile("bgm/half.mid", 1));

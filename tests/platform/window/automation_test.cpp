@@ -149,12 +149,9 @@ TEST_F(AutomationTest, PumpsThatShowNothingForLongStillMoveFramesOn) {
   pv::Surface* made = nullptr;
   ASSERT_EQ(dd->CreateSurface(desc, &made), pv::kOk);
   const pv::Rect all{0, 0, 4, 4};
-  // Presents of earlier tests in this process still count.
-  const uint64_t base = pv::PresentedFrameCount();
   std::vector<std::string> errors;
-  pw::SetInputScript(
-      pw::ParseInputScript(std::to_string(base + 3) + " SPACE up\n", &errors));
-  pw::SetQuitAfterFrames(base + 5);
+  pw::SetInputScript(pw::ParseInputScript("3 SPACE up\n", &errors));
+  pw::SetQuitAfterFrames(5);
   in::SetKeyDown(in::kKeySpace, true);
   pv::PresentSurface(*made, all);
   for (int i = 0; i < 7; ++i) pw::NoteFramePump(true);  // a fast-forward stretch

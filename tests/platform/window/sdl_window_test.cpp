@@ -197,10 +197,11 @@ TEST_F(SdlWindowTest, FramesAfterTheWindowIsGoneAreNotShownInIt) {
   desc.format = pv::Format565();
   pv::Surface* s = nullptr;
   ASSERT_EQ(dd->CreateSurface(desc, &s), pv::kOk);
+  const uint64_t before = pv::PresentedFrameCount();
   pv::PresentSurface(*s, pv::Rect{0, 0, 64, 48});
   pw::DestroyWindow(window_);
   pv::PresentSurface(*s, pv::Rect{0, 0, 64, 48});
-  EXPECT_EQ(pv::PresentedFrameCount(), 2u);
+  EXPECT_EQ(pv::PresentedFrameCount(), before + 2);
   s->Release();
   dd->Release();
   pv::SetPresenter(nullptr);
