@@ -1,14 +1,21 @@
 // Play-field tests start from program-start state: the recording library
-// cleared, the game's globals zeroed, the configuration at its defaults and
-// a new game's player.
+// cleared, the game's globals zeroed and its object pools empty, the
+// configuration at its defaults and a new game's player.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "play/bullet_cancel.h"
+#include "play/enemies.h"
+#include "play/enemy_bullets.h"
+#include "play/explosions.h"
+#include "play/items.h"
 #include "play/player.h"
 #include "play/player_movement.h"
+#include "play/player_shots.h"
+#include "play/score_popups.h"
 #include "play/stage.h"
 #include "play/stage_clear.h"
 #include "screens/config.h"
@@ -20,6 +27,15 @@
 class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // An earlier case's enemies would be targets for homing shots and
+    // colliders for the fighter.
+    ResetAllEnemies();
+    ResetAllEnemyBullets();
+    ResetAllPlayerShots();
+    ResetAllItems();
+    ResetAllExplosions();
+    ResetAllScorePopups();
+    ResetAllBulletCancelSlots();
     kesto_fake::Reset();
     g_flags = GameFlags{};
     g_continue_screen = ContinueScreenState{};
