@@ -13,6 +13,7 @@
 #include "graphics/graphics_manager.h"
 #include "graphics/present.h"
 #include "graphics/screen.h"
+#include "platform/audio/mixer.h"
 #include "platform/clock.h"
 #include "platform/video/display.h"
 #include "platform/video/presenter.h"
@@ -38,6 +39,10 @@ class GraphicsTest : public ::testing::Test {
     ResetGraphicsHost();
     SetGraphicsRestoreCallback(nullptr);  // graphics reload from their files
     platform::SetClockForTesting(&clock_);
+    // A file that is no image is tried as a movie, which opens the sound
+    // output: a manual one, so no case starts an audio thread running in
+    // real time, whichever case ran first.
+    platform::audio::SetOutputKindForTesting(platform::audio::OutputKind::kManual);
     // Each poll of the display takes 50 microseconds.
     clock_.on_sleep = [this](uint64_t ns) {
       if (ns == 0) clock_.Advance(50000);

@@ -11,7 +11,6 @@
 #include "graphics/image_load.h"
 #include "graphics/movies.h"
 #include "graphics/present.h"
-#include "platform/audio/mixer.h"
 #include "platform/media/media_fixtures.h"
 #include "support/scoped_temp_dir.h"
 
@@ -25,7 +24,6 @@ class MovieOverlayTest : public Direct3DGraphicsTest {
  protected:
   void SetUp() override {
     Direct3DGraphicsTest::SetUp();
-    platform::audio::SetOutputKindForTesting(platform::audio::OutputKind::kManual);
     ClearGfxLogLines();
     // Twelve 64 x 48 frames at ten a second, each saying its number.
     ASSERT_TRUE(media_encoder::WriteMovie(

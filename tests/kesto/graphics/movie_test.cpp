@@ -9,7 +9,6 @@
 #include "graphics/graphics_manager.h"
 #include "graphics/image_load.h"
 #include "graphics/movies.h"
-#include "platform/audio/mixer.h"
 #include "platform/media/media_fixtures.h"
 #include "support/scoped_temp_dir.h"
 
@@ -21,7 +20,6 @@ class MovieTest : public Direct3DGraphicsTest {
  protected:
   void SetUp() override {
     Direct3DGraphicsTest::SetUp();
-    platform::audio::SetOutputKindForTesting(platform::audio::OutputKind::kManual);
     ClearGfxLogLines();
   }
   void TearDown() override {
