@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/app_log.h"
 #include "core/window_state.h"
 #include "graphics/color_format.h"
 #include "graphics/screen.h"
@@ -55,6 +56,9 @@ class MovieFrameTest : public LibraryFixture {
   }
   void TearDown() override {
     StopLibrary();
+    // The log stays pointed at this case's folder after the stop; later
+    // cases would stamp their lines for it on the real clock.
+    SetLogFolderPath("");
     unsetenv("KESTO_CAPTURE_DIR");
     unsetenv("KESTO_CAPTURE_EVERY");
     unsetenv("KESTO_AUDIO_OUTPUT");
