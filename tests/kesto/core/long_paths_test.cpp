@@ -49,10 +49,10 @@ void Place(const std::string& made, const std::string& path) { fs::rename(made, 
 
 // A format 0 piece of one note, a tenth of a second long.
 std::vector<uint8_t> Midi() {
-  return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,  //
-          'M', 'T', 'r', 'k', 0, 0, 0, 19,                         //
-          0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,                //
-          0x00, 0x90, 60, 100, 0x30, 0x80, 60, 0,                  //
+  return {'M',  'T',  'h',  'd',  0,    0,    0,    6,  0, 0, 0, 1, 0x01, 0xE0,  //
+          'M',  'T',  'r',  'k',  0,    0,    0,    19,                          //
+          0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,                              //
+          0x00, 0x90, 60,   100,  0x30, 0x80, 60,   0,                           //
           0x00, 0xFF, 0x2F, 0x00};
 }
 
@@ -140,9 +140,10 @@ TEST_F(LongPathTest, EveryKindOfFileOpensByAnAbsoluteNameOfOver1000Bytes) {
        0, sound,
        [](const std::string& p) { return "右記のファイルのオープンに失敗しました：" + p; }},
       {"streamed sound", "s.ogg",
-       [&](const std::string& made) { return fs::copy_file(data + "tone.ogg", made); }, 0,
-       streamed,
-       [](const std::string& p) { return "右記のＷＡＶファイルのロードに失敗しました：" + p + " "; }},
+       [&](const std::string& made) { return fs::copy_file(data + "tone.ogg", made); }, 0, streamed,
+       [](const std::string& p) {
+         return "右記のＷＡＶファイルのロードに失敗しました：" + p + " ";
+       }},
       {"WAVE music", "w.wav",
        [&](const std::string& made) {
          return media_encoder::WriteAudio(made, "wav", "pcm_s16le", tone, 44100);
@@ -220,7 +221,8 @@ TEST_F(LongPathDownloadTest, ABodyIsSavedUnderAnAbsoluteNameOfOver1000Bytes) {
     ASSERT_GE(conn, 0);
     PeerSend(conn, "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello");
     ::shutdown(conn, SHUT_WR);
-    ASSERT_TRUE(PumpUntil([&] { return GetHttpTransferResult(t, nullptr, nullptr, nullptr) != -1; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return GetHttpTransferResult(t, nullptr, nullptr, nullptr) != -1; }));
     EXPECT_EQ(GetHttpTransferResult(t, nullptr, nullptr, nullptr), file == saved ? 0 : 2);
     EXPECT_EQ(ReleaseHttpTransfer(t), 0);
   }
