@@ -93,7 +93,8 @@ TEST_F(AtomicFileTest, EachFailingStepLeavesWhatTheNameHeldAndSaysSo) {
       if (before == kDamaged) SetSaveGuard("file/f.dat", SaveGuard::kKeepDamagedAsBad);
       SetAtomicWriteFaultForTesting(step.fault);
       bool saved = true;
-      const std::string said = Logged([] { return WriteFileAtomically("file/f.dat", "new\n"); }, &saved);
+      const std::string said =
+          Logged([] { return WriteFileAtomically("file/f.dat", "new\n"); }, &saved);
       SetAtomicWriteFaultForTesting(AtomicWriteFault::kNone);
       EXPECT_FALSE(saved);
 
