@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <csignal>
 
 namespace platform {
 namespace {
@@ -13,48 +14,40 @@ namespace {
 std::atomic<bool> g_received{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-constexpr int kQuitSignals[] = {SIGTERM, SIGINT};
-constexpr int kAllSignals[] = {SIGTERM, SIGINT, SIGXFSZ};
-constexpr int kSignalCount = sizeof kAllSignals / sizeof kAllSignals[0];
+constexpr int kSignals[] = {SIGTERM, SIGINT};
+constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 struct sigaction g_previous[kSignalCount];
 bool g_installed = false;
 
 void OnQuitSignal(int) { g_received.store(true, std::memory_order_relaxed); }
-
-bool IsQuitSignal(int sig) {
-  for (int q : kQuitSignals)
-    if (q == sig) return true;
-  return false;
-}
 
 }  // namespace
 
 void InstallQuitSignalHandlers() {
   // SDL would otherwise turn the signals into quit events of its own.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Never given back: the program's last writes (the log's end, stderr)
+  // come after the removal.
+  std::signal(SIGXFSZ, SIG_IGN);
   g_received.store(false, std::memory_order_relaxed);
   if (!g_installed) {
-    for (int i = 0; i < kSignalCount; ++i) sigaction(kAllSignals[i], nullptr, &g_previous[i]);
+    for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], nullptr, &g_previous[i]);
   }
   for (int i = 0; i < kSignalCount; ++i) {
     // What the parent asked to be ignored stays ignored.
-    if (g_previous[i].sa_handler == SIG_IGN && !(g_previous[i].sa_flags & SA_SIGINFO)) continue;
+    if (!(g_previous[i].sa_flags & SA_SIGINFO) && g_previous[i].sa_handler == SIG_IGN) continue;
     struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
-    if (IsQuitSignal(kAllSignals[i])) {
-      action.sa_handler = OnQuitSignal;
-      action.sa_flags = SA_RESTART | SA_RESETHAND;
-    } else {
-      action.sa_handler = SIG_IGN;
-    }
-    sigaction(kAllSignals[i], &action, nullptr);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(kSignals[i], &action, nullptr);
   }
   g_installed = true;
 }
 
 void RemoveQuitSignalHandlers() {
   if (!g_installed) return;
-  for (int i = 0; i < kSignalCount; ++i) sigaction(kAllSignals[i], &g_previous[i], nullptr);
+  for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
   g_installed = false;
   g_received.store(false, std::memory_order_relaxed);
 }

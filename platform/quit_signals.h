@@ -10,10 +10,11 @@ namespace platform {
 // parent set to be ignored (a background job's SIGINT, nohup): that one
 // stays ignored. Each handler gives the signal back to the system once it
 // has fired, so a second one ends a program that no longer answers. SIGXFSZ
-// is ignored, so a write past the limit fails with EFBIG and is reported as
-// a full disk would be.
+// is ignored from here to the end of the process, so a write past the limit
+// fails with EFBIG and is reported as a full disk would be.
 void InstallQuitSignalHandlers();
-// Puts the dispositions found by the install back and clears the flag.
+// Puts the dispositions of SIGTERM and SIGINT found by the install back and
+// clears the flag.
 void RemoveQuitSignalHandlers();
 // Whether a termination signal arrived since the install (and before the
 // removal).

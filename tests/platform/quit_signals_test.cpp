@@ -1,7 +1,7 @@
 // Termination signals become a flag the program looks at; a second one ends
 // a program that does not; a signal the parent ignored stays ignored; a
-// file-size limit fails the write instead of ending the program; removing
-// the handlers gives the old ones back.
+// file-size limit fails the write instead of ending the program, to the
+// end; removing the handlers gives the old ones back.
 #include "platform/quit_signals.h"
 
 #include <fcntl.h>
@@ -98,14 +98,16 @@ TEST(QuitSignalsTest, RemovingPutsTheDispositionsFoundBack) {
   platform::RemoveQuitSignalHandlers();
   EXPECT_EQ(Dispositions::Now(SIGINT), SIG_IGN);
   EXPECT_EQ(Dispositions::Now(SIGTERM), SIG_DFL);
-  EXPECT_EQ(Dispositions::Now(SIGXFSZ), SIG_DFL);
+  // The program's last writes come after the removal.
+  EXPECT_EQ(Dispositions::Now(SIGXFSZ), SIG_IGN);
 }
 
 // 0 when four bytes go in under a four-byte limit and a fifth fails with
-// EFBIG, the process living on.
+// EFBIG, the process living on, after the handlers' removal too.
 int WriteUpToALimitOfFourBytes(int fd) {
   std::signal(SIGXFSZ, SIG_DFL);
   platform::InstallQuitSignalHandlers();
+  platform::RemoveQuitSignalHandlers();
   struct rlimit limit {};
   limit.rlim_cur = limit.rlim_max = 4;
   if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
