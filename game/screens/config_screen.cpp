@@ -40,10 +40,10 @@ constexpr const char* kUnknown = "?";
 int ValueY(int item) { return 88 + 24 * item; }
 
 // What a reset left on disk, beside its item: "OK", or the replay screen's
-// failure text, moved left so that it ends inside the field.
+// failure text, moved left so that it ends a glyph inside the field's frame.
 void DrawResetOutcome(int item, int32_t failed) {
   if (failed != 0) {
-    DrawText("SAVE FAILED", 228, ValueY(item), 255, 1, 0);
+    DrawText("SAVE FAILED", 216, ValueY(item), 255, 1, 0);
   } else {
     DrawText("OK", 240, ValueY(item), 255, 1, 0);
   }
