@@ -53,8 +53,8 @@ int LoadReplayIntoPlayer(const ReplayListEntry& entry, int index) {
   PlayerObject& p = g_player;
   ReadReplayFile(p.input_record, index);
   p.frame_index = 0;
-  p.fighter = h[1];
-  p.variant = h[7];
+  // The pictures follow the replay's variant, not the last game's.
+  SetPlayerFighter(h[1], h[7]);
   p.pb_shot_mask = static_cast<uint32_t>(h[20]);
   p.pb_bomb_mask = static_cast<uint32_t>(h[21]);
   p.pb_full_auto_mask = static_cast<uint32_t>(h[22]);

@@ -34,21 +34,6 @@ const Guard* GuardFor(const std::string& path) {
   return it == Guards().end() ? nullptr : &it->second;
 }
 
-// The damaged file at `path` moved to <path>.bad, right before the new file
-// takes its place. True when nothing stands in the way of replacing it.
-bool KeepDamagedFile(const std::string& path) {
-  const std::string kept = path + ".bad";
-  if (::rename(path.c_str(), kept.c_str()) == 0) {
-    LogFileProblem("%s: the damaged file is kept as %s", path.c_str(), kept.c_str());
-    return true;
-  }
-  if (errno == ENOENT) return true;  // gone meanwhile: nothing left to keep
-  LogFileProblem(
-      "%s: not saved: the damaged file cannot be kept as %s (%s), so it is left as it is",
-      path.c_str(), kept.c_str(), std::strerror(errno));
-  return false;
-}
-
 // mkstemp's names: the writer's pattern, six letters or digits after it.
 bool IsTemporaryName(const std::string& name) {
   const size_t at = name.rfind(".tmp-");
@@ -65,7 +50,7 @@ std::string ParentOf(const std::string& path) {
   return parent.empty() ? std::string(".") : parent.string();
 }
 
-bool WriteAll(int fd, const std::string& data) {
+bool WriteAll(int fd, std::string_view data) {
   size_t done = 0;
   while (done < data.size()) {
     ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -89,6 +74,125 @@ void SyncFolder(const std::string& folder) {
   if (dir < 0) return;
   ::fsync(dir);
   ::close(dir);
+}
+
+// A new file named `base` + ".tmp-XXXXXX" with the permissions a plain create
+// would give it (mkstemp makes it private); its name goes to `name`.
+int CreateTemporary(const std::string& base, std::string* name) {
+  std::string pattern = base + ".tmp-XXXXXX";
+  std::vector<char> chars(pattern.begin(), pattern.end());
+  chars.push_back('\0');
+  const int fd = ::mkstemp(chars.data());
+  if (fd < 0) return -1;
+  *name = chars.data();
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  return fd;
+}
+
+// Errors with which a file system says it has no hard links.
+bool RefusesHardLinks(int error) {
+  return error == EPERM || error == EOPNOTSUPP || error == ENOTSUP || error == EMLINK ||
+         error == ENOSYS;
+}
+
+// The bytes of `from` into `fd`, flushed to disk. ENOENT in errno when
+// `from` is gone.
+bool CopyInto(const std::string& from, int fd) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  std::string chunk(1 << 16, '\0');
+  bool good = true;
+  for (;;) {
+    const ssize_t n = ::read(in, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      good = n == 0;
+      break;
+    }
+    if (!WriteAll(fd, std::string_view(chunk).substr(0, static_cast<size_t>(n)))) {
+      good = false;
+      break;
+    }
+  }
+  const int saved_errno = errno;
+  ::close(in);
+  errno = saved_errno;
+  return good && ::fsync(fd) == 0;
+}
+
+enum class Kept { kAsBad, kNothingThere, kRefused };
+
+// Puts the bytes of the damaged file at `path` under <path>.bad (replacing
+// an older one) while `path` goes on holding them, so that the rename of the
+// new file is the one step that takes them off the name: a hard link, or a
+// flushed copy where the file system has no hard links, made under a
+// temporary name and renamed over <path>.bad. Refused (logged) when that
+// cannot be done; the save must then leave the damaged file alone.
+Kept KeepDamagedFile(const std::string& path) {
+  const std::string bad = path + ".bad";
+  std::string temp;
+  bool made = false;
+  int error = 0;
+  int fd = CreateTemporary(bad, &temp);
+  if (fd < 0) {
+    error = errno;
+  } else {
+    // The link needs a free name: mkstemp's is taken back at once.
+    ::close(fd);
+    ::unlink(temp.c_str());
+    if (g_fault == AtomicWriteFault::kNoHardLinks) {
+      errno = EPERM;
+    } else {
+      made = ::link(path.c_str(), temp.c_str()) == 0;
+    }
+    error = made ? 0 : errno;
+    if (!made && RefusesHardLinks(error)) {
+      fd = CreateTemporary(bad, &temp);
+      if (fd < 0) {
+        error = errno;
+      } else {
+        made = CopyInto(path, fd);
+        error = made ? 0 : errno;
+        if (::close(fd) != 0 && made) {
+          made = false;
+          error = errno;
+        }
+        if (!made) ::unlink(temp.c_str());
+      }
+    }
+  }
+  if (made && ::rename(temp.c_str(), bad.c_str()) != 0) {
+    made = false;
+    error = errno;
+    ::unlink(temp.c_str());
+  }
+  if (made) {
+    // The copy is on disk before the new file takes the name.
+    SyncFolder(ParentOf(path));
+    return Kept::kAsBad;
+  }
+  if (error == ENOENT && ::access(path.c_str(), F_OK) != 0 && errno == ENOENT) {
+    return Kept::kNothingThere;  // gone meanwhile: nothing left to keep
+  }
+  LogFileProblem(
+      "%s: not saved: the damaged file cannot be kept as %s (%s), so it is left as it is",
+      path.c_str(), bad.c_str(), std::strerror(error));
+  return Kept::kRefused;
+}
+
+// Whether anything stands under `path` (a failed save leaves it there).
+bool SomethingAt(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The line for a save that failed at `step` with `error` before its file
+// took the name: what stands under the name is still there.
+void LogNotSaved(const std::string& path, const char* step, int error) {
+  LogFileProblem("%s: not saved (%s failed: %s)%s", path.c_str(), step, std::strerror(error),
+                 SomethingAt(path) ? "; the previous file is kept" : "");
 }
 
 }  // namespace
@@ -142,20 +246,12 @@ AtomicFileWriter::AtomicFileWriter(const char* path) : path_(path) {
                    ec.message().c_str());
     return;
   }
-  std::string pattern = path_ + ".tmp-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  fd_ = ::mkstemp(name.data());
-  if (fd_ < 0) {
-    LogFileProblem("%s: cannot create a temporary file: %s", path_.c_str(), std::strerror(errno));
-    return;
+  if (g_fault == AtomicWriteFault::kFailCreate) {
+    errno = ENOSPC;
+  } else {
+    fd_ = CreateTemporary(path_, &temp_path_);
   }
-  temp_path_ = name.data();
-  // mkstemp makes the file private; give it the permissions a plain create
-  // would have.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd_, 0666 & ~mask);
+  if (fd_ < 0) LogNotSaved(path_, "create", errno);
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -181,32 +277,55 @@ bool AtomicFileWriter::Commit() {
   if (!good && g_fault == AtomicWriteFault::kFailWrite) errno = ENOSPC;
   if (good) {
     step = "flush";
-    good = ::fsync(fd) == 0;
+    good = g_fault != AtomicWriteFault::kFailFlush && ::fsync(fd) == 0;
+    if (!good && g_fault == AtomicWriteFault::kFailFlush) errno = EIO;
   }
-  const int saved_errno = errno;
+  int error = errno;
   if (::close(fd) != 0 && good) {
     step = "close";
     good = false;
-  } else {
-    errno = saved_errno;
+    error = errno;
   }
-  if (good && g_fault == AtomicWriteFault::kCrashBeforeRename) return false;
-  if (good) {
-    const Guard* g = GuardFor(path_);
-    if (g != nullptr && g->guard == SaveGuard::kKeepDamagedAsBad) {
-      if (!KeepDamagedFile(path_)) return false;
-      Guards().erase(path_);
-    }
-    step = "rename";
-    good = ::rename(temp_path_.c_str(), path_.c_str()) == 0;
+  if (good && g_fault == AtomicWriteFault::kFailClose) {
+    step = "close";
+    good = false;
+    error = EIO;
   }
   if (!good) {
-    LogFileProblem("%s: not saved (%s failed: %s); the previous file is kept", path_.c_str(), step,
-                   std::strerror(errno));
+    LogNotSaved(path_, step, error);
     return false;
   }
-  committed_ = true;
+  if (g_fault == AtomicWriteFault::kCrashBeforeRename) return false;
+  const Guard* g = GuardFor(path_);
+  const bool keep_damaged = g != nullptr && g->guard == SaveGuard::kKeepDamagedAsBad;
+  bool kept_as_bad = false;
+  if (keep_damaged) {
+    const Kept kept = KeepDamagedFile(path_);
+    if (kept == Kept::kRefused) return false;
+    kept_as_bad = kept == Kept::kAsBad;
+  }
+  if (g_fault == AtomicWriteFault::kFailRename) {
+    errno = ENOSPC;
+  } else if (::rename(temp_path_.c_str(), path_.c_str()) == 0) {
+    committed_ = true;
+  }
+  if (!committed_) {
+    error = errno;
+    if (kept_as_bad) {
+      LogFileProblem(
+          "%s: not saved (rename failed: %s); the damaged file stays as it is, and a copy of it "
+          "is kept as %s.bad",
+          path_.c_str(), std::strerror(error), path_.c_str());
+    } else {
+      LogNotSaved(path_, "rename", error);
+    }
+    return false;
+  }
   SyncFolder(ParentOf(path_));
+  if (keep_damaged) Guards().erase(path_);
+  if (kept_as_bad) {
+    LogFileProblem("%s: the damaged file is kept as %s.bad", path_.c_str(), path_.c_str());
+  }
   return true;
 }
 

@@ -22,7 +22,7 @@ class AtomicFileWriter {
   // The number in decimal followed by `after` ("%d\n", "%d ").
   void AppendInt(long long value, char after);
   // Writes, flushes, closes and renames into place. False, with a log line,
-  // when any step failed; the target is then untouched.
+  // when any step failed; whatever stood under the path then still does.
   bool Commit();
 
  private:
@@ -38,9 +38,10 @@ bool WriteFileAtomically(const char* path, std::string_view contents);
 
 // What a save may do to the file already at a path, decided by whoever read
 // that file. A file that was there but could not be read may still hold the
-// player's progress: no save replaces it in this run. A damaged file is moved
-// to <path>.bad by the save that replaces it, and when it cannot be moved the
-// save is refused, so its bytes are never lost.
+// player's progress: no save replaces it in this run. The save that replaces
+// a damaged file first keeps its bytes as <path>.bad (the path holding them
+// until the new file takes it in one step), and when they cannot be kept the
+// save is refused, so they are never lost.
 enum class SaveGuard { kReplace, kKeepDamagedAsBad, kNeverReplace };
 // `reason` (why the file could not be read) goes into the refusal's message.
 void SetSaveGuard(const char* path, SaveGuard guard, const std::string& reason = {});
@@ -51,7 +52,18 @@ void ClearSaveGuardsForTesting();
 // `folder` (only names the writer makes, only plain files); returns how many.
 int RemoveLeftoverTemporaryFiles(const char* folder);
 
-// Tests: make the next commits fail in the write, or stop just before the
-// rename as a crash would (the temporary file is then left behind).
-enum class AtomicWriteFault { kNone, kFailWrite, kCrashBeforeRename };
+// Tests: make the next saves fail at one step of the writer (creating the
+// temporary file, writing, flushing or closing it, renaming it into place),
+// stop just before the rename as a crash would (the temporary file is then
+// left behind), or find hard links refused as on file systems without them.
+enum class AtomicWriteFault {
+  kNone,
+  kFailCreate,
+  kFailWrite,
+  kFailFlush,
+  kFailClose,
+  kFailRename,
+  kCrashBeforeRename,
+  kNoHardLinks,
+};
 void SetAtomicWriteFaultForTesting(AtomicWriteFault fault);

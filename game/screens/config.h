@@ -31,8 +31,9 @@ GameConfig DefaultConfig();
 // Returns 0.
 int LoadConfig();
 // Stores the defaults and writes them; 0, or -1 when the file could not be
-// written (logged).
+// written (logged); the settings in memory are then left as they were, as on
+// disk.
 int ResetConfig();
 // Writes g_config to file/config.dat; 0, or -1 when the write failed (logged;
-// the previous file is kept).
+// a previous file is kept).
 int SaveConfig();

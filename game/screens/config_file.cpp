@@ -74,7 +74,10 @@ int LoadConfig() {
   TextFileReader in(kConfigPath);
   if (in.missing()) {
     SetSaveGuard(kConfigPath, SaveGuard::kReplace);
-    ResetConfig();
+    // Played with the defaults even when they cannot be written: nothing
+    // else is on disk either.
+    g_config = DefaultConfig();
+    SaveConfig();
     return 0;
   }
   GameConfig read = g_config;
@@ -101,8 +104,12 @@ int LoadConfig() {
 }
 
 int ResetConfig() {
+  const GameConfig before = g_config;
   g_config = DefaultConfig();
-  return SaveConfig();
+  if (SaveConfig() == 0) return 0;
+  // Not on disk: the next start would bring the old settings back.
+  g_config = before;
+  return -1;
 }
 
 int SaveConfig() {

@@ -39,6 +39,16 @@ constexpr const char* kUnknown = "?";
 
 int ValueY(int item) { return 88 + 24 * item; }
 
+// What a reset left on disk, beside its item: "OK", or the replay screen's
+// failure text, moved left so that it ends a glyph inside the field's frame.
+void DrawResetOutcome(int item, int32_t failed) {
+  if (failed != 0) {
+    DrawText("SAVE FAILED", 216, ValueY(item), 255, 1, 0);
+  } else {
+    DrawText("OK", 240, ValueY(item), 255, 1, 0);
+  }
+}
+
 void DrawNumber(int value, int x, int y) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", value);
@@ -60,7 +70,7 @@ void HandleResetConfig(int shot) {
   if (g_config_screen.lock_frames != 0 || shot != 2) return;
   g_config_screen.lock_frames = kResetConfigLock;
   PlaySoundEffect(1);
-  ResetConfig();
+  g_config_screen.config_failed = ResetConfig() != 0 ? 1 : 0;
   g_config_screen.config_ok_frames = kOkFrames;
 }
 
@@ -69,7 +79,7 @@ void HandleResetRanking(int shot) {
   g_config_screen.hold_frames = shot < 2 ? 0 : g_config_screen.hold_frames + 1;
   if (g_config_screen.hold_frames >= kResetRankingHold) {
     PlaySoundEffect(1);
-    ResetScores();
+    g_config_screen.ranking_failed = ResetScores() != 0 ? 1 : 0;
     g_config_screen.hold_frames = 0;
     g_config_screen.lock_frames = kResetRankingLock;
     g_config_screen.ranking_ok_frames = kOkFrames;
@@ -140,13 +150,13 @@ int DrawConfigItems() {
   DrawText(SwitchLabel(c.enemy_shot_se), 240, ValueY(8), 255, 1, 0);
   DrawText(SwitchLabel(c.beat_se), 240, ValueY(9), 255, 1, 0);
   if (g_config_screen.config_ok_frames > 0) {
-    DrawText("OK", 240, ValueY(kConfigItemResetConfig), 255, 1, 0);
+    DrawResetOutcome(kConfigItemResetConfig, g_config_screen.config_failed);
   }
   if (g_config_screen.hold_frames > 0) {
     DrawNumber(g_config_screen.hold_frames, 240, ValueY(kConfigItemResetRanking));
   }
   if (g_config_screen.ranking_ok_frames > 0) {
-    DrawText("OK", 240, ValueY(kConfigItemResetRanking), 255, 1, 0);
+    DrawResetOutcome(kConfigItemResetRanking, g_config_screen.ranking_failed);
   }
   DrawText("CONFIG", 150, 40, 255, 1, 0);
   DrawText("CREDIT", 150, 464, 255, 1, 0);

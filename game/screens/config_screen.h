@@ -14,6 +14,8 @@ struct ConfigScreenState {
   int32_t hold_frames;        // shot held on RESET RANKING
   int32_t config_ok_frames;   // "OK" beside RESET CONFIG
   int32_t ranking_ok_frames;  // "OK" beside RESET RANKING
+  int32_t config_failed;      // 1: the reset was not saved, "SAVE FAILED" in place of "OK"
+  int32_t ranking_failed;
 };
 extern ConfigScreenState g_config_screen;
 

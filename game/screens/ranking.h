@@ -36,9 +36,10 @@ extern RankingTable g_ranking;
 // read are range-checked and the ranking re-sorted. Returns 0.
 int LoadScores();
 // The default table in slots 0-4 of every mode, then SaveScores. 0, or -1
-// when the file could not be written.
+// when the file could not be written; the ranking in memory is then left as
+// it was, as on disk.
 int ResetScores();
-// Writes slots 0-4 of every mode; 0, or -1 when the write failed (logged; the
+// Writes slots 0-4 of every mode; 0, or -1 when the write failed (logged; a
 // previous file is kept).
 int SaveScores();
 // Sorts slots 0-6 of `mode` (best first, an equal score stays below the older

@@ -107,7 +107,10 @@ int LoadScores() {
   TextFileReader in(kScorePath);
   if (in.missing()) {
     SetSaveGuard(kScorePath, SaveGuard::kReplace);
-    ResetScores();
+    // Played with the defaults even when they cannot be written: nothing
+    // else is on disk either.
+    g_ranking = DefaultTable();
+    SaveScores();
     return 0;
   }
   RankingTable table;
@@ -126,7 +129,8 @@ int LoadScores() {
   if (report.not_a_number) {
     LogFileProblem("%s: damaged (a value is not a number); ranking reset", kScorePath);
     SetSaveGuard(kScorePath, SaveGuard::kKeepDamagedAsBad);
-    ResetScores();
+    g_ranking = DefaultTable();
+    SaveScores();
     return 0;
   }
   if (report.cut_off != 0) {
@@ -150,10 +154,14 @@ int LoadScores() {
 }
 
 int ResetScores() {
+  const RankingTable before = g_ranking;
   for (int m = 0; m < kRankingModes; ++m) {
     for (int s = 0; s < kRankedSlots; ++s) g_ranking.records[m][s] = DefaultRankingRecord(m, s);
   }
-  return SaveScores();
+  if (SaveScores() == 0) return 0;
+  // Not on disk: the next start would bring the old ranking back.
+  g_ranking = before;
+  return -1;
 }
 
 int SaveScores() {

@@ -1,6 +1,7 @@
 #include "core/http.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -24,7 +25,7 @@ struct HttpRecord {
   int net;
   int destination;
   platform::AtomicFileWriter* file;
-  char file_path[1024];
+  char file_path[PATH_MAX];  // any path a file can be opened by
   void** memory;
   uint32_t memory_capacity;
   int64_t content_length;  // -1 unknown

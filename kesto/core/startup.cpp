@@ -264,6 +264,9 @@ int RunStartupSequence() {
   const bool system_memory_only = IsSystemMemoryOnly() != 0;
   const bool direct3d_in_use = !DDState().direct3d_disabled;
 
+  // Before the log's first line: under a file-size limit a write past it
+  // must fail, not end the program.
+  platform::InstallQuitSignalHandlers();
   if (!getcwd(s.kept.log_folder_path, sizeof s.kept.log_folder_path)) {
     s.kept.log_folder_path[0] = '\0';
   }
@@ -275,13 +278,13 @@ int RunStartupSequence() {
   pw::GetDesktopMode(nullptr, nullptr, &desktop_bits);
   if ((desktop_bits == 24 && s.kept.window_mode) || GetScreenColorBits() == 24) {
     CoreLog("ＫＥＳＴＯは２４ビットカラーモードに対応していません\n");
+    platform::RemoveQuitSignalHandlers();
     return -1;
   }
   s.perf_frequency = platform::QueryPerformanceFrequency();
   s.perf_counter_flag = s.perf_frequency != 0 ? 1 : 0;
   // From here on a failed start-up runs the shutdown, which gives the
   // signals back.
-  platform::InstallQuitSignalHandlers();
   ProbeSystem();
   SetGraphicsRestoreCallback(ReloadGraphicsFromFiles);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/app_log.h"
+#include "core/text_helpers.h"
 #include "core/tracked_memory.h"
 #include "core/window_state.h"
 #include "platform/clock.h"
@@ -26,13 +27,12 @@ void CoreLog(const char* text) {
 }
 
 void CoreLogFormat(const char* format, ...) {
-  char buffer[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  // Never cut: a line may carry a whole path.
+  std::string line = FormatToString(format, args);
   va_end(args);
   // A formatted message is always a whole line.
-  std::string line = buffer;
   if (line.empty() || line.back() != '\n') line += '\n';
   WriteLog(line.c_str());
 }

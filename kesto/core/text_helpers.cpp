@@ -77,6 +77,17 @@ int FormatTextArgs(char* dest, size_t dest_size, const char* format, va_list arg
   return 0;
 }
 
+std::string FormatToString(const char* format, va_list args) {
+  va_list measure;
+  va_copy(measure, args);
+  const int length = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  if (length <= 0) return {};
+  std::string text(static_cast<size_t>(length), '\0');
+  if (std::vsnprintf(text.data(), text.size() + 1, format, args) < 0) return {};
+  return text;
+}
+
 int FormatText(char* dest, size_t dest_size, const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 void CopyText(char* dest, const char* src);
 void AppendText(char* dest, const char* src);
@@ -39,6 +40,9 @@ float SqrtFloat(float v);
 int FormatTextArgs(char* dest, size_t dest_size, const char* format, va_list args);
 int FormatText(char* dest, size_t dest_size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+// printf-style formatting of any length, never cut (log lines carry whole
+// paths); "" when the format cannot be formatted.
+std::string FormatToString(const char* format, va_list args);
 
 // Drops a cp932 lead byte left without its trail byte at the end of a text
 // (where a length cut fell inside a two-byte character), so a glyph walk never

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/app_log.h"
+#include "core/text_helpers.h"
 #include "core/tracked_memory.h"
 #include "graphics/screen.h"
 #include "platform/video/display.h"
@@ -18,14 +19,14 @@ constexpr size_t kKeptLines = 4096;
 
 // A message ending in a line feed is written as it stands, and so is a
 // progress message ending in a blank ("... "), whose result follows on the
-// same line; any other message gets its own line.
-void WriteToAppLog(const char* text) {
-  const size_t n = std::strlen(text);
-  if (n == 0) return;
-  if (text[n - 1] == '\n' || text[n - 1] == ' ') {
-    WriteLog(text);
+// same line; any other message gets its own line, ended here rather than by
+// the formatted log, which would cut a long path at 1023 characters.
+void WriteToAppLog(const std::string& text) {
+  if (text.empty()) return;
+  if (text.back() == '\n' || text.back() == ' ') {
+    WriteLog(text.c_str());
   } else {
-    WriteLogFormat("%s", text);
+    WriteLog((text + '\n').c_str());
   }
 }
 }  // namespace
@@ -39,17 +40,16 @@ void ResetGraphicsHost() {
 }
 
 void GfxLog(const char* format, ...) {
-  char buffer[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
+  const std::string text = FormatToString(format, args);
   va_end(args);
   std::string line(static_cast<size_t>(g_indent), '\t');
-  line += buffer;
+  line += text;
   if (g_lines.size() >= kKeptLines) g_lines.erase(g_lines.begin());
   g_lines.push_back(line);
   if (g_host.log) g_host.log(line);
-  WriteToAppLog(buffer);
+  WriteToAppLog(text);
 }
 
 void GfxLogIndent(int delta) {

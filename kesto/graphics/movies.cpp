@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "graphics/graphic_table.h"
 #include "graphics/graphics_host.h"
@@ -16,8 +17,6 @@ using namespace platform::video;
 namespace {
 
 RecordTable<MovieRecord> g_movies(kMaxMovies, 0x1800);
-
-constexpr int kPathBytes = 260;
 
 int NowMs() { return static_cast<int>(platform::TimeGetTime()); }
 
@@ -122,11 +121,10 @@ int OpenMovieStream(MovieRecord* m, DirectDraw* object, const char* path, int* f
   }
   if (Failed(m->stream->AddDefaultAudio()))
     GfxLog("デフォルトサウンドレンダラを追加できませんでした！\n");
-  // A longer name would be cut and could open some other file.
-  if (std::strlen(path) >= static_cast<size_t>(kPathBytes) || Failed(m->stream->OpenFile(path))) {
-    char message[1024];
-    std::snprintf(message, sizeof message, "ファイル:%s が開けませんでした", path);
-    return Fail(m, message);
+  // A name the record cannot keep whole (PATH_MAX and longer, which no
+  // open takes) would be cut for the reopening and could name another file.
+  if (std::strlen(path) >= sizeof m->path || Failed(m->stream->OpenFile(path))) {
+    return Fail(m, ("ファイル:" + std::string(path) + " が開けませんでした").c_str());
   }
   m->stream->GetStopPosition(&m->stop_position);
   int width = 0, height = 0;

@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "core/app_log.h"
 #include "core/entry_bodies.h"
 #include "core/startup.h"
+#include "core/text_helpers.h"
 #include "core/tracked_memory.h"
 #include "core/window_state.h"
 
@@ -51,17 +53,13 @@ void SetSoundHostForTesting(const SoundHost* host) {
 void SoundLog(const char* text) { Host().log(text); }
 
 void SoundLogFormat(const char* format, ...) {
-  char buffer[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(buffer, sizeof(buffer) - 1, format, args);
+  // Never cut: a line may carry a whole path.
+  std::string line = FormatToString(format, args);
   va_end(args);
-  buffer[sizeof(buffer) - 2] = '\0';
-  size_t n = 0;
-  while (buffer[n] != '\0') ++n;
-  buffer[n] = '\n';
-  buffer[n + 1] = '\0';
-  Host().log(buffer);
+  line += '\n';
+  Host().log(line.c_str());
 }
 
 void SoundLogIndent(int delta) { Host().indent(delta); }

@@ -59,7 +59,7 @@ struct TexelLine {
   int64_t s, t, ds, dt;
 };
 
-namespace {  // local to each including file (see raster_kinds.h)
+namespace {  // local to each including file (see the top of this file)
 
 // kNone for a format no loop reads.
 inline TexKind KindOfTexture(const video::PixelFormat& f) {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform::video3d {
+namespace platform::video3d::raster {
 
 struct ArgbSpanRule {
   bool key_on = false;
@@ -38,4 +38,4 @@ uint64_t ArgbRowSolid(const ArgbSpanRule& r, uint8_t* dst, int count);
 bool ArgbRowStepped(const ArgbSpanRule& r, const ArgbTexture& tex, uint8_t* dst, int count,
                     int64_t s, int64_t t, int64_t ds, int64_t dt, uint64_t* written);
 
-}  // namespace platform::video3d
+}  // namespace platform::video3d::raster

@@ -1,11 +1,16 @@
+// The AVX2 kernels of the 32-bit span loops: eight pixels at a time in
+// 16-bit lanes for the modulate and blend arithmetic; turned and scaled rows
+// fetch their eight texels one by one. Without x86 vectors they draw nothing
+// and the plain loops take every row.
 #include "platform/video3d/span_argb.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
+#include "platform/video3d/raster_simd.h"
+
+#if KESTO_RASTER_X86
 
 #include <type_traits>
 
-namespace platform::video3d {
+namespace platform::video3d::raster {
 namespace {
 
 #define KESTO_AVX2 __attribute__((target("avx2"), always_inline)) inline
@@ -244,11 +249,11 @@ bool ArgbRowStepped(const ArgbSpanRule& r, const ArgbTexture& tex, uint8_t* dst,
   return true;
 }
 
-}  // namespace platform::video3d
+}  // namespace platform::video3d::raster
 
 #else
 
-namespace platform::video3d {
+namespace platform::video3d::raster {
 
 uint64_t ArgbRowUpright(const ArgbSpanRule&, const uint8_t*, uint8_t*, int) { return 0; }
 uint64_t ArgbRowSolid(const ArgbSpanRule&, uint8_t*, int) { return 0; }
@@ -257,6 +262,6 @@ bool ArgbRowStepped(const ArgbSpanRule&, const ArgbTexture&, uint8_t*, int, int6
   return false;
 }
 
-}  // namespace platform::video3d
+}  // namespace platform::video3d::raster
 
 #endif

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,14 +36,33 @@ struct Result {
   std::string err;     // what it wrote on stderr
 };
 
+// What a program inherits from the one that starts it besides its
+// environment: signals set to be ignored (a shell's background job, nohup)
+// and a file-size limit (ulimit -f).
+struct Inherited {
+  std::vector<int> ignored_signals;
+  long long file_size_limit = -1;  // bytes; -1: none
+};
+
 // Starts `program` in `dir` with the dummy drivers, a lock file of its own
 // in `dir` (unless `env` names another) and `env` added; its stderr goes to
-// dir/stderr.txt. Returns its process id.
+// dir/stderr.txt. The termination signals start at their defaults unless
+// `inherited` ignores them. Returns its process id.
 inline pid_t Start(const std::string& program, const std::string& dir,
-                   const std::vector<std::string>& env) {
+                   const std::vector<std::string>& env, const Inherited& inherited = {}) {
   const std::string err_path = dir + "/stderr.txt";
   const pid_t pid = fork();
   if (pid == 0) {
+    for (int sig : {SIGTERM, SIGINT, SIGXFSZ}) signal(sig, SIG_DFL);
+    for (int sig : inherited.ignored_signals) signal(sig, SIG_IGN);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (inherited.file_size_limit >= 0) {
+      const rlim_t bytes = static_cast<rlim_t>(inherited.file_size_limit);
+      const struct rlimit limit = {bytes, bytes};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(122);
+    }
     if (chdir(dir.c_str()) != 0) _exit(120);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err >= 0) dup2(err, 2);

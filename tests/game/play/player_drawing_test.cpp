@@ -2,12 +2,50 @@
 
 #include <algorithm>
 
+#include <set>
+#include <string>
+
+#include "play/input_record.h"
 #include "play/player.h"
 #include "player_fixture.h"
+#include "screens/replay.h"
+#include "shell/image_tables.h"
 
 namespace {
 
 using DrawingTest = PlayerTest;
+
+// A replay recorded with the second variant, watched after a game with the
+// first: the fighter and its options come from the second variant's sheets.
+TEST_F(DrawingTest, AReplayDrawsTheFighterOfItsOwnVariant) {
+  const char* const kSheets[3][2] = {{"bmp/char1_2.dat", "bmp/char_o1_2.dat"},
+                                     {"bmp/char2_2.dat", "bmp/char_o2_2.dat"},
+                                     {"bmp/char3_2.dat", "bmp/char_o3_2.dat"}};
+  for (int fighter = 0; fighter < 3; ++fighter) {
+    SCOPED_TRACE(fighter);
+    SetUp();
+    ForgetLoadedImagesForTesting();
+    LoadAllImages();
+    StartInControl(fighter);  // a game with the first variant
+    ReplayListEntry replay{};
+    replay.valid = 1;
+    replay.header.words[1] = fighter;
+    replay.header.words[7] = 1;
+    ASSERT_EQ(LoadReplayIntoPlayer(replay, 0), 0);
+    ResetPlayerForStage();
+    for (int frame = 0; g_player.control == 0 && frame < 1000; ++frame) UpdatePlayer();
+    for (int i = 0; i < 30; ++i) UpdatePlayer();  // the options move out
+    fake().calls.clear();
+    DrawPlayer();
+    std::set<std::string> sheets;
+    for (const auto& c : kesto_fake::CallsNamed("BlitGraphicScaledRotated")) {
+      const auto& g = fake().graphics.at(static_cast<size_t>(c.iarg(4)));
+      const std::string& path = fake().graphics.at(static_cast<size_t>(g.parent)).path;
+      if (path.rfind("bmp/char", 0) == 0) sheets.insert(path);
+    }
+    EXPECT_EQ(sheets, (std::set<std::string>{kSheets[fighter][0], kSheets[fighter][1]}));
+  }
+}
 
 TEST_F(DrawingTest, BankRangeByFighter) {
   for (auto [fighter, limit] : {std::pair{0, 3}, {3, 3}, {4, 6}}) {

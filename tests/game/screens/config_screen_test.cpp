@@ -1,8 +1,12 @@
 #include "screens/config_screen.h"
 
+#include <cstring>
+#include <map>
 #include <sstream>
 
 #include "menu_scene_fixture.h"
+#include "screens/atomic_file.h"
+#include "screens/ranking.h"
 #include "screens/scenes.h"
 
 namespace {
@@ -19,9 +23,37 @@ std::string ReadAll(const std::string& path) {
 class ConfigScreenTest : public MenuSceneTest {
  protected:
   void SetUp() override {
+    SetAtomicWriteFaultForTesting(AtomicWriteFault::kNone);
+    ClearSaveGuardsForTesting();
     MenuSceneTest::SetUp();
     g_flags.CurrentScene = kSceneConfig;
     EnterConfig(config_);
+  }
+  void TearDown() override {
+    SetAtomicWriteFaultForTesting(AtomicWriteFault::kNone);
+    ClearSaveGuardsForTesting();
+    MenuSceneTest::TearDown();
+  }
+  // The value column of `item`'s row as drawn since the log was cleared
+  // (glyphs right of the labels, a blank for each glyph-wide gap).
+  static std::string ValueShown(int item) {
+    std::map<int32_t, char> chars;
+    for (int code = 0; code < kGlyphTableSize; ++code)
+      if (int32_t g = GlyphCell(0, code); g > 0) chars[g] = static_cast<char>(code);
+    std::map<int, char> at;
+    for (const auto& c : kesto_fake::CallsNamed("BlitGraphicAt")) {
+      auto it = chars.find(c.iarg(2));
+      if (it != chars.end() && c.iarg(1) == 88 + 24 * item && c.iarg(0) >= 140 + 200)
+        at[c.iarg(0)] = it->second;
+    }
+    std::string text;
+    int last = at.empty() ? 0 : at.begin()->first - 12;
+    for (const auto& [x, ch] : at) {
+      text.append(static_cast<size_t>((x - last) / 12 - 1), ' ');
+      text += ch;
+      last = x;
+    }
+    return text;
   }
   void StepOn(int item, int frames) {
     for (int i = 0; i < frames; ++i) {
@@ -169,4 +201,61 @@ TEST_F(ConfigScreenTest, MusicSwitchedOffStopsAtOnce) {
   g_config.bgm = 1;
   DrawConfigItems();
   EXPECT_TRUE(kesto_fake::CallsNamed("StartMusicFile").empty());
+}
+
+// A reset that cannot be written shows the failure in place of "OK" and
+// changes nothing: the screen, the file and the next start agree.
+TEST_F(ConfigScreenTest, AResetShowsOkOnlyWhenItWasSaved) {
+  struct Case {
+    int item;
+    int frames;  // of held shot that make the reset
+    AtomicWriteFault fault;
+  } cases[] = {
+      {kConfigItemResetRanking, 101, AtomicWriteFault::kFailWrite},
+      {kConfigItemResetConfig, 2, AtomicWriteFault::kFailWrite},
+      {kConfigItemResetRanking, 101, AtomicWriteFault::kNone},
+      {kConfigItemResetConfig, 2, AtomicWriteFault::kNone},
+  };
+  for (const Case& c : cases) {
+    const bool fails = c.fault != AtomicWriteFault::kNone;
+    SCOPED_TRACE(std::to_string(c.item) + (fails ? " failing" : " saved"));
+    LoadScores();
+    g_ranking.records[2][0].score = 777770;
+    std::memcpy(g_ranking.records[2][0].name, "OLD", 4);
+    ASSERT_EQ(SaveScores(), 0);
+    g_config.se_volume = 35;
+    ASSERT_EQ(SaveConfig(), 0);
+    const RankingTable ranking = g_ranking;
+    const std::string scores = ReadAll(kScorePath), settings = ReadAll(kConfigPath);
+
+    EnterConfig(config_);
+    g_input = InputState{};
+    HoldPad(kPadShot);
+    SetAtomicWriteFaultForTesting(c.fault);
+    StepOn(c.item, c.frames);
+    SetAtomicWriteFaultForTesting(AtomicWriteFault::kNone);
+    fake().calls.clear();
+    StepOn(c.item, 1);
+    EXPECT_EQ(ValueShown(c.item), fails ? "SAVE FAILED" : "OK");
+
+    // What the screen shows now, and shows again after a start from disk.
+    const bool ranking_reset = !fails && c.item == kConfigItemResetRanking;
+    const bool config_reset = !fails && c.item == kConfigItemResetConfig;
+    EXPECT_EQ(ReadAll(kScorePath) == scores, !ranking_reset);
+    EXPECT_EQ(ReadAll(kConfigPath) == settings, !config_reset);
+    for (int start = 0; start < 2; ++start) {
+      SCOPED_TRACE(start == 0 ? "now" : "after the next start");
+      EXPECT_EQ(GetTopScore(2), ranking_reset ? 100000 : 777770);
+      if (!ranking_reset) {
+        EXPECT_EQ(std::memcmp(&g_ranking, &ranking, sizeof ranking), 0);
+      }
+      fake().calls.clear();
+      DrawConfigItems();
+      EXPECT_EQ(ValueShown(5), config_reset ? "100" : "35");
+      g_ranking = RankingTable{};
+      g_config = GameConfig{};
+      LoadScores();
+      LoadConfig();
+    }
+  }
 }

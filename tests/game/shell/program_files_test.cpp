@@ -1,5 +1,6 @@
 // The real program, headless, with files that cannot be read where it looks
-// for its settings and its music: it starts, plays on and ends as usual.
+// for its settings and its music, or under a file-size limit: it starts,
+// plays on and ends as usual.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -85,6 +86,32 @@ TEST(ProgramFilesTest, TemporaryFilesOfAKilledSaveAreRemovedAtStart) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("Replay/replay3.dat.tmp-x9Y8z7")));
   EXPECT_TRUE(std::filesystem::exists(dir.file("Replay/notes.txt")));
   EXPECT_NE(r.err.find("file/score.dat.tmp-Ab12Cd: removed"), std::string::npos) << r.err;
+}
+
+// Under `ulimit -f` a write past the limit fails (EFBIG) instead of ending
+// the program: the ranking rewritten at start (its file damaged) is not
+// saved, the damaged file stays as it was, and the run ends by itself.
+TEST(ProgramFilesTest, UnderAFileSizeLimitASaveFailsAndPlayGoesOn) {
+  const std::string program = program_run::ProgramPath();
+  if (program.empty()) GTEST_SKIP() << "program not built";
+  ScopedTempDir dir;
+  std::ofstream(dir.file("screen.txt")) << "0 0\n";
+  std::filesystem::create_directories(dir.file("file"));
+  const std::string damaged = "AAA\nnot a number\n";
+  std::ofstream(dir.file("file/score.dat")) << damaged;
+  // Above the settings and progress files (under 300 bytes) and the lines
+  // on stderr, below the ranking (564 bytes).
+  constexpr long long kLimit = 400;
+  const pid_t pid = program_run::Start(program, dir.path().string(),
+                                       {"KESTO_QUIT_AFTER_FRAMES=120"},
+                                       {.file_size_limit = kLimit});
+  const auto r = program_run::Wait(pid, dir.path().string(), 120);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("file/score.dat: not saved"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+  EXPECT_EQ(program_run::ReadFile(dir.file("file/score.dat")), damaged);
+  EXPECT_FALSE(program_run::ReadFile(dir.file("file/config.dat")).empty());
+  EXPECT_LE(std::filesystem::file_size(dir.file("AppLog.txt")), static_cast<uintmax_t>(kLimit));
 }
 
 }  // namespace

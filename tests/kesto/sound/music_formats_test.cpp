@@ -147,8 +147,6 @@ TEST_F(MusicFormatsTest, EveryFormatLoopsWithoutAGapAndPlaysOnceToItsEnd) {
 
 TEST_F(MusicFormatsTest, MidiSoundsLoopsAndStopsOnBothEngines) {
   WriteBytes("bgm/song.mid", Song());
-  // Engine 0 last: engine 1 leaves the sequencer's playing flag set, which a
-  // later case on engine 0 would act on.
   for (int engine : {1, 0}) {
     SCOPED_TRACE(engine);
     Start(engine);
@@ -178,7 +176,7 @@ TEST_F(MusicFormatsTest, MidiSoundsLoopsAndStopsOnBothEngines) {
 TEST_F(MusicFormatsTest, AStoppedMidiPieceDoesNotSoundIntoTheNext) {
   WriteBytes("bgm/song.mid", Song());
   WriteBytes("bgm/silence.mid", Silence());
-  for (int engine : {1, 0}) {  // engine 0 last, as in the case above
+  for (int engine : {1, 0}) {
     SCOPED_TRACE(engine);
     Start(engine);
     ASSERT_EQ(0, PlayMusicFile("bgm/song.mid", 3));

@@ -193,8 +193,6 @@ class MusicLevelTest : public SoundTest {
 
 TEST_F(MusicLevelTest, TypicalMidiSitsNearOtherMusicAndADensePieceDoesNotClip) {
   const size_t second = 2 * 44100;
-  // Engine 0 last: engine 1 leaves the sequencer's playing flag set, which a
-  // later case on engine 0 would act on.
   for (int engine : {1, 0}) {
     SCOPED_TRACE(engine);
     // The middle of the eight seconds, past the first notes and before the loop.

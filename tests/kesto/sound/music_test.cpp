@@ -232,8 +232,8 @@ TEST_F(MusicTest, SequencerReplaysALoopOnEveryNotification) {
 
 TEST_F(MusicTest, SequencerPlayOnceClosesAtItsEnd) {
   Start(0);
-  // A case on engine 1 leaves the sequencer's playing flag set; stopping on
-  // engine 0 then pumps five passes, which must not count here.
+  // Stopping what an earlier case may have left playing pumps passes of its
+  // own, which must not count here.
   ASSERT_EQ(0, StopMusicPlayback());
   frames_per_pump_ = 735;
   pumps_ = 0;
