@@ -40,6 +40,9 @@ class LibraryFixture : public ::testing::Test {
   void TearDown() override {
     // A case that failed half-way leaves the library running.
     if (CoreState().library_started) StopLibrary();
+    // The case's folder goes with it: later cases log nowhere rather than
+    // stamping lines for a folder that is gone.
+    SetLogFolderPath("");
     platform::SetClockForTesting(nullptr);
     ResetSettingsAndFaults();
   }

@@ -225,7 +225,9 @@ inline bool WriteMovie(const std::string& path, const MovieOptions& options) {
   SwsContext* sws =
       sws_getContext(options.width, options.height, AV_PIX_FMT_RGB24, options.width, options.height,
                      video.codec->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  std::vector<uint8_t> rgb(static_cast<size_t>(options.width) * options.height * 3);
+  // sws_scale reads its input in blocks and may read up to 16 bytes past the
+  // last pixel: spare bytes keep that inside the vector.
+  std::vector<uint8_t> rgb(static_cast<size_t>(options.width) * options.height * 3 + 64);
   for (int i = 0; ok && i < options.frames; ++i) {
     std::fill(rgb.begin(), rgb.end(), 0);
     if (options.paint) options.paint(i, rgb);
