@@ -207,8 +207,7 @@ bool CreateNewFile(const char* path) {
 }
 
 bool AppendToFile(const char* path, const void* data, size_t bytes) {
-  const int fd =
-      open(ToNativePath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  const int fd = open(ToNativePath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const char* p = static_cast<const char*>(data);
   size_t done = 0;
@@ -241,8 +240,12 @@ bool SetCurrentDir(const char* path) {
 }
 
 void DebugOutput(const char* text) {
-  static const bool enabled = std::getenv("KESTO_DEBUG_OUTPUT") != nullptr;
-  if (enabled && text) std::fputs(text, stderr);
+  if (text && EnvironmentSwitch("KESTO_DEBUG_OUTPUT")) std::fputs(text, stderr);
+}
+
+bool EnvironmentSwitch(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v && std::strcmp(v, "0") != 0;
 }
 
 }  // namespace platform

@@ -56,8 +56,12 @@ bool SetCurrentDir(const char* path);
 // suffix stops it.
 void FailReadsForTesting(const std::string& suffix, int64_t good_bytes);
 
-// Debugger output: written to stderr when KESTO_DEBUG_OUTPUT is set in the
-// environment, dropped otherwise.
+// Debugger output: written to stderr when KESTO_DEBUG_OUTPUT switches it on
+// (EnvironmentSwitch), dropped otherwise.
 void DebugOutput(const char* text);
+
+// Whether the environment variable `name` switches something on: set, not
+// empty and not "0" ("1" as the README writes it).
+bool EnvironmentSwitch(const char* name);
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <csignal>
 
+#include "platform/process_start.h"
+
 namespace platform {
 namespace {
 
@@ -26,9 +28,9 @@ void OnQuitSignal(int) { g_received.store(true, std::memory_order_relaxed); }
 void InstallQuitSignalHandlers() {
   // SDL would otherwise turn the signals into quit events of its own.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // Never given back: the program's last writes (the log's end, stderr)
-  // come after the removal.
-  std::signal(SIGXFSZ, SIG_IGN);
+  // SIGPIPE and SIGXFSZ: never given back, as the program's last writes
+  // (the log's end, stderr) come after the removal.
+  PrepareProcess();
   g_received.store(false, std::memory_order_relaxed);
   if (!g_installed) {
     for (int i = 0; i < kSignalCount; ++i) sigaction(kSignals[i], nullptr, &g_previous[i]);

@@ -45,6 +45,20 @@ void ResetPools() {
 
 }  // namespace
 
+bool CheckRunFolder() {
+  std::error_code ec;
+  for (const char* dir : {"bmp", "se", "bgm"}) {
+    if (std::filesystem::is_directory(dir, ec)) return true;
+  }
+  std::filesystem::path here = std::filesystem::current_path(ec);
+  if (ec) here = ".";
+  std::fprintf(stderr,
+               "halcyris: %s holds none of the game's data folders (bmp/, se/, bgm/); start the "
+               "game with ./play, or from the folder that holds them (build/run)\n",
+               here.c_str());
+  return false;
+}
+
 bool EnsureSaveFolders() {
   bool ok = true;
   for (const char* dir : {"file", "Replay"}) {
@@ -118,19 +132,32 @@ int RunCurrentScene() {
       ResetGameObjects();
       g_flags.CurrentScene = kSceneTitle;
       return RunTitleScene();
-    case kSceneTitle: return RunTitleScene();
-    case kSceneMainMenu: return RunMainMenuScene();
-    case kSceneStageSelect: return RunStageSelectScene();
-    case kSceneReplayList: return RunReplayListScene();
-    case kSceneConfig: return RunConfigScene();
-    case kSceneModeSelect: return RunModeSelectScene();
-    case kSceneGamePlay: return RunGamePlayScene();
-    case kSceneEnding: return RunEndingScene();
-    case kSceneGameOver: return RunGameOverScene();
-    case kSceneReplaySave: return RunReplaySaveScene();
-    case kSceneRanking: return RunRankingScene();
-    case kSceneNameEntry: return RunNameEntryScene();
-    case kSceneFighterSelect: return RunFighterSelectScene();
+    case kSceneTitle:
+      return RunTitleScene();
+    case kSceneMainMenu:
+      return RunMainMenuScene();
+    case kSceneStageSelect:
+      return RunStageSelectScene();
+    case kSceneReplayList:
+      return RunReplayListScene();
+    case kSceneConfig:
+      return RunConfigScene();
+    case kSceneModeSelect:
+      return RunModeSelectScene();
+    case kSceneGamePlay:
+      return RunGamePlayScene();
+    case kSceneEnding:
+      return RunEndingScene();
+    case kSceneGameOver:
+      return RunGameOverScene();
+    case kSceneReplaySave:
+      return RunReplaySaveScene();
+    case kSceneRanking:
+      return RunRankingScene();
+    case kSceneNameEntry:
+      return RunNameEntryScene();
+    case kSceneFighterSelect:
+      return RunFighterSelectScene();
     default:
       g_flags.CurrentScene = kSceneBoot;
       return 0;

@@ -11,5 +11,10 @@ int RunSceneLoop();
 // The reset at scene 0 (and after a saved replay), and at the end of a game.
 int ResetGameObjects();
 int ResetPlayObjects();
+// Whether the current folder holds at least one of the game's data folders
+// (bmp/, se/, bgm/). When it holds none the game was started from the wrong
+// folder: a line on stderr names it and says how to start the game, and
+// nothing may be created there.
+bool CheckRunFolder();
 // Makes the folders the saved files live in; false when one cannot be made.
 bool EnsureSaveFolders();

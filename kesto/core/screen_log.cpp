@@ -1,7 +1,6 @@
 #include "core/screen_log.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/entry_bodies.h"
@@ -10,6 +9,7 @@
 #include "graphics/font_handles.h"
 #include "graphics/graphics_host.h"
 #include "graphics/screen.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -22,10 +22,7 @@ ScreenLogState g_log = [] {
   return s;
 }();
 
-bool EnabledByEnvironment() {
-  const char* v = std::getenv("KESTO_SCREEN_LOG");
-  return v && *v && std::strcmp(v, "0") != 0;
-}
+bool EnabledByEnvironment() { return platform::EnvironmentSwitch("KESTO_SCREEN_LOG"); }
 
 void NewLine() {
   if (g_log.line + 1 >= kScreenLogLines) {

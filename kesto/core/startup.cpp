@@ -35,6 +35,7 @@
 #include "platform/video/sdl_presenter.h"
 #include "platform/window/sdl_window.h"
 #include "platform/window/system.h"
+#include "platform/window/x11_connection.h"
 #include "sound/sound_system.h"
 
 namespace pw = platform::window;
@@ -204,6 +205,13 @@ void ShareClockInputs() {
   in.library_started = s.library_started;
 }
 
+// The X server went away: the process ends at once (x11_connection.h), so
+// the log says why and how.
+void LogDisplayLost() {
+  CoreLog("ディスプレイとの接続が切れたため終了します\n");
+  CoreLog("ソフトをエラー終了します");
+}
+
 void PumpUntilQuit() {
   WindowCoreState& s = CoreState();
   int r = 0;
@@ -242,8 +250,9 @@ int ProbeSystem() {
   ProbeCpu();
   CoreLogIndent(-1);
   if (v < 0x70000) {
-    pw::ShowMessageBox("エラー", v == 0 ? "DirectX がインストールされていないのでここで終了します"
-                                        : "DirectX バージョン 7 以前なのでソフトを起動することが出来ません");
+    pw::ShowMessageBox("エラー",
+                       v == 0 ? "DirectX がインストールされていないのでここで終了します"
+                              : "DirectX バージョン 7 以前なのでソフトを起動することが出来ません");
     pw::ExitProcess(-1);
   }
   return 0;
@@ -288,6 +297,8 @@ int RunStartupSequence() {
   ProbeSystem();
   SetGraphicsRestoreCallback(ReloadGraphicsFromFiles);
 
+  // Without a display, the window below is refused and start-up fails there.
+  pw::SetDisplayLostHandler(LogDisplayLost);
   pw::StartSdlWindows();
   if (InitCom() == -1 || CreateMainWindow() == -1) {
     RunShutdownSequence();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,16 @@ OutputKind g_forced_kind = OutputKind::kSdl;
 void SdlCallback(void* user, Uint8* stream, int len) {
   auto* mixer = static_cast<Mixer*>(user);
   mixer->Render(reinterpret_cast<int16_t*>(stream), len / 4);
+}
+
+// Without a sound device the program plays on silently; the log says so in
+// its own words, and this tells the player. Once a process: the library
+// opens the output again each time its sound layer restarts.
+void SayThereIsNoSound() {
+  static bool said = false;
+  if (said) return;
+  said = true;
+  std::fprintf(stderr, "kesto: no sound: %s; the game goes on without it\n", SDL_GetError());
 }
 
 }  // namespace
@@ -72,7 +83,10 @@ Result Mixer::Open() {
       period_ = 512;
       break;
     case OutputKind::kSdl: {
-      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return kErrNoDriver;
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        SayThereIsNoSound();
+        return kErrNoDriver;
+      }
       SDL_AudioSpec want{};
       SDL_AudioSpec have{};
       want.freq = 44100;
@@ -83,6 +97,7 @@ Result Mixer::Open() {
       want.userdata = this;
       sdl_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
       if (sdl_device_ == 0) {
+        SayThereIsNoSound();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return kErrNoDriver;
       }
@@ -144,7 +159,8 @@ void Mixer::RenderLocked(int16_t* out, int frames) {
 }
 
 void Mixer::AddBufferLocked(SoundBuffer* buffer) {
-  if (std::find(buffers_.begin(), buffers_.end(), buffer) == buffers_.end()) buffers_.push_back(buffer);
+  if (std::find(buffers_.begin(), buffers_.end(), buffer) == buffers_.end())
+    buffers_.push_back(buffer);
 }
 
 void Mixer::RemoveBufferLocked(SoundBuffer* buffer) {
@@ -152,7 +168,8 @@ void Mixer::RemoveBufferLocked(SoundBuffer* buffer) {
 }
 
 void Mixer::AddSourceLocked(PullSource* source) {
-  if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+  if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())
+    sources_.push_back(source);
 }
 
 void Mixer::RemoveSourceLocked(PullSource* source) {

@@ -69,9 +69,7 @@ bool UnregisterWindowClass(const char* name) {
   return true;
 }
 
-bool IsClassRegistered(const char* name) {
-  return name && Sys().classes.count(name) != 0;
-}
+bool IsClassRegistered(const char* name) { return name && Sys().classes.count(name) != 0; }
 
 WindowHandle CreateWindow(const char* class_name, const WindowParams& params) {
   if (!class_name) return nullptr;
@@ -84,7 +82,12 @@ WindowHandle CreateWindow(const char* class_name, const WindowParams& params) {
   record->paint_pending = true;
   WindowHandle w = record.get();
   Sys().windows.push_back(std::move(record));
-  Notify(Sys().backend.created, w);
+  if (Sys().backend.created && !Sys().backend.created(w)) {
+    auto& ws = Sys().windows;
+    ws.erase(std::remove_if(ws.begin(), ws.end(), [&](const auto& r) { return r.get() == w; }),
+             ws.end());
+    return nullptr;
+  }
   if (SendMessage(w, kMsgCreate, 0, 0) == -1) {
     DestroyWindow(w);
     return nullptr;
@@ -218,9 +221,7 @@ void EndPaint(WindowHandle) {}
 
 bool IsPaintPending(WindowHandle window) { return IsWindow(window) && window->paint_pending; }
 
-WindowProc GetWindowProc(WindowHandle window) {
-  return IsWindow(window) ? window->proc : nullptr;
-}
+WindowProc GetWindowProc(WindowHandle window) { return IsWindow(window) ? window->proc : nullptr; }
 
 void SetWindowProc(WindowHandle window, WindowProc proc) {
   if (IsWindow(window)) window->proc = proc;

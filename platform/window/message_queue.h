@@ -112,7 +112,9 @@ void SetNativeWindow(WindowHandle window, void* native);
 
 // The real windows behind the records. Every member may be empty.
 struct WindowBackend {
-  std::function<void(WindowHandle)> created;
+  // False when the system cannot make the window (no display): the window
+  // is then not created.
+  std::function<bool(WindowHandle)> created;
   std::function<void(WindowHandle)> destroyed;
   std::function<void(WindowHandle)> title_changed;
   std::function<void(WindowHandle)> style_changed;

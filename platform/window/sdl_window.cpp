@@ -1,6 +1,9 @@
 #include "platform/window/sdl_window.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "platform/window/drop_files.h"
 #include "platform/window/ime.h"
 #include "platform/window/text_convert.h"
+#include "platform/window/x11_connection.h"
 
 namespace platform::window {
 namespace {
@@ -71,9 +75,9 @@ void ApplyMode(WindowHandle w) {
   SDL_PumpEvents();
 }
 
-void Created(WindowHandle w) {
+bool Created(WindowHandle w) {
   const WindowParams* p = GetWindowParams(w);
-  if (p->message_only) return;
+  if (p->message_only) return true;
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (p->full_screen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (!Bordered(*p)) flags |= SDL_WINDOW_BORDERLESS;
@@ -83,13 +87,14 @@ void Created(WindowHandle w) {
                                     p->client.width > 0 ? p->client.width : 1,
                                     p->client.height > 0 ? p->client.height : 1, flags);
   if (!sw) {
-    SDL_Log("kesto: window not created: %s", SDL_GetError());
-    return;
+    std::fprintf(stderr, "kesto: no display: the window cannot be made (%s)\n", SDL_GetError());
+    return false;
   }
   SDL_SetWindowData(sw, "kesto", w);
   SetNativeWindow(w, sw);
   Remember(w);
   if (p->visible) SDL_ShowWindow(sw);
+  return true;
 }
 
 void Destroyed(WindowHandle w) {
@@ -189,8 +194,7 @@ void TranslateKey(const SDL_KeyboardEvent& e) {
   const bool alt = (e.keysym.mod & KMOD_ALT) != 0;
   uint32_t id = down ? kMsgKeyDown : kMsgKeyUp;
   if (alt) id = down ? kMsgSysKeyDown : kMsgSysKeyUp;
-  const intptr_t lparam = intptr_t{1} |
-                          (static_cast<intptr_t>(code & 0xFF) << 16);
+  const intptr_t lparam = intptr_t{1} | (static_cast<intptr_t>(code & 0xFF) << 16);
   PostMessage(w, id, vk, lparam);
 }
 
@@ -198,6 +202,33 @@ void TranslateKey(const SDL_KeyboardEvent& e) {
 WindowHandle DropTarget(uint32_t window_id) {
   WindowHandle w = window_id ? WindowFromSdlId(window_id) : nullptr;
   return w ? w : MainWindow();
+}
+
+// Whether SDL_VIDEODRIVER (a name or a comma-separated list) names `driver`.
+bool DriverAskedFor(const char* driver) {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!asked) return false;
+  const std::string list = std::string(",") + asked + ",";
+  return list.find(std::string(",") + driver + ",") != std::string::npos;
+}
+
+const char* OrUnset(const char* value) { return value && *value ? value : "not set"; }
+
+// Starts SDL's video on a real display, or on an in-memory one when asked
+// for by name (headless runs and tests). SDL itself falls back to its
+// offscreen driver when no display server answers, and the program would
+// then run unseen: that counts as no display. Returns why there is none,
+// or an empty text once started.
+std::string StartVideo() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return SDL_GetError();
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool in_memory =
+      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (!in_memory || DriverAskedFor(driver)) return std::string();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  return std::string("no X11 or Wayland display answered (DISPLAY ") +
+         OrUnset(std::getenv("DISPLAY")) + ", WAYLAND_DISPLAY " +
+         OrUnset(std::getenv("WAYLAND_DISPLAY")) + ")";
 }
 
 }  // namespace
@@ -283,8 +314,7 @@ void TranslateSdlEvent(const SDL_Event& e) {
       break;
     default:
       if (e.type == g_user_event && g_user_event != static_cast<uint32_t>(-1)) {
-        if (static_cast<uint32_t>(e.user.code) >> 16 !=
-            (g_generation.load() & 0xFFFF)) {
+        if (static_cast<uint32_t>(e.user.code) >> 16 != (g_generation.load() & 0xFFFF)) {
           break;  // posted before the last drop: its sender is gone
         }
         if (WindowHandle w = MainWindow()) {
@@ -316,11 +346,22 @@ bool StartSdlWindows() {
   if (!g_started) {
     // Long compositions come whole rather than cut at 32 bytes.
     SDL_SetHint("SDL_IME_SUPPORT_EXTENDED_TEXT", "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      SDL_Log("kesto: no video: %s", SDL_GetError());
+    const std::string no_display = StartVideo();
+    if (!no_display.empty()) {
+      std::fprintf(stderr,
+                   "kesto: no display: %s; set DISPLAY or WAYLAND_DISPLAY to a running display "
+                   "server, or start the program from a desktop session\n",
+                   no_display.c_str());
+      // No window can be shown anywhere: the library's start fails at its
+      // window, as it would on a system that refused to make one.
+      WindowBackend refusing;
+      refusing.created = [](WindowHandle w) { return GetWindowParams(w)->message_only; };
+      SetWindowBackend(std::move(refusing));
       return false;
     }
     g_started = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) WatchX11Connection();
   }
   if (g_user_event == static_cast<uint32_t>(-1)) g_user_event = SDL_RegisterEvents(1);
   SDL_DisplayMode mode{};

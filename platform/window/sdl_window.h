@@ -13,8 +13,10 @@
 namespace platform::window {
 
 // Starts SDL's video (once) and installs the backend and the event source;
-// the simulated display takes SDL's desktop size. False (and windows stay
-// records only) when SDL's video cannot start.
+// the simulated display takes SDL's desktop size. On X11 the connection is
+// watched (x11_connection.h). False when SDL's video cannot start (no
+// display): a line on stderr says why, and every window made after that is
+// refused, as is one SDL cannot make.
 bool StartSdlWindows();
 void StopSdlWindows();
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -112,3 +113,32 @@ TEST(FileSystemTest, CurrentDirectoryThatDoesNotFitGivesEmptyPath) {
 }
 
 }  // namespace
+
+// KESTO_DEBUG_OUTPUT and the other switches of the environment: only a
+// value other than empty or "0" switches on.
+TEST(FileSystemTest, DebugOutputFollowsTheSwitchValue) {
+  const char* had = std::getenv("KESTO_DEBUG_OUTPUT");
+  const std::string kept = had ? had : "";
+  struct Case {
+    const char* value;  // null: unset
+    bool on;
+  };
+  for (const Case& c : {Case{nullptr, false}, Case{"", false}, Case{"0", false}, Case{"1", true},
+                        Case{"yes", true}}) {
+    SCOPED_TRACE(c.value ? c.value : "(unset)");
+    if (c.value) {
+      setenv("KESTO_DEBUG_OUTPUT", c.value, 1);
+    } else {
+      unsetenv("KESTO_DEBUG_OUTPUT");
+    }
+    EXPECT_EQ(platform::EnvironmentSwitch("KESTO_DEBUG_OUTPUT"), c.on);
+    testing::internal::CaptureStderr();
+    platform::DebugOutput("a line for the debugger\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.on ? "a line for the debugger\n" : "");
+  }
+  if (had) {
+    setenv("KESTO_DEBUG_OUTPUT", kept.c_str(), 1);
+  } else {
+    unsetenv("KESTO_DEBUG_OUTPUT");
+  }
+}

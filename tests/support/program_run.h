@@ -33,27 +33,47 @@ inline std::string ReadFile(const std::string& path) {
 
 struct Result {
   int exit_code = -1;  // -1: killed by a signal or by the time bound
-  std::string err;     // what it wrote on stderr
+  int signal = 0;      // the signal that ended it, 0 when none did
+  bool timed_out = false;
+  std::string err;  // what it wrote on stderr
 };
 
 // What a program inherits from the one that starts it besides its
-// environment: signals set to be ignored (a shell's background job, nohup)
-// and a file-size limit (ulimit -f).
+// environment: signals set to be ignored (a shell's background job, nohup),
+// a file-size limit (ulimit -f), the folder it starts in and its standard
+// streams.
 struct Inherited {
-  std::vector<int> ignored_signals;
+  std::vector<int> ignored_signals = {};
   long long file_size_limit = -1;  // bytes; -1: none
+  // The folder holds the game's data folders (empty ones are made where it
+  // has none), as a run folder does; false leaves it as the test made it.
+  bool run_folder = true;
+  // Variables taken out of the environment after the defaults are set.
+  std::vector<std::string> unset_env = {};
+  // stdout and stderr closed (a launcher that closes them); stderr.txt then
+  // stays empty.
+  bool std_streams_closed = false;
+  // stderr a pipe whose reader has already gone.
+  bool stderr_reader_gone = false;
 };
 
 // Starts `program` in `dir` with the dummy drivers, a lock file of its own
 // in `dir` (unless `env` names another) and `env` added; its stderr goes to
-// dir/stderr.txt. The termination signals start at their defaults unless
-// `inherited` ignores them. Returns its process id.
+// dir/stderr.txt. The termination signals and SIGPIPE start at their
+// defaults unless `inherited` ignores them. Returns its process id.
 inline pid_t Start(const std::string& program, const std::string& dir,
                    const std::vector<std::string>& env, const Inherited& inherited = {}) {
   const std::string err_path = dir + "/stderr.txt";
+  if (inherited.run_folder) {
+    const std::filesystem::path d(dir);
+    if (!std::filesystem::exists(d / "bmp") && !std::filesystem::exists(d / "se") &&
+        !std::filesystem::exists(d / "bgm")) {
+      for (const char* data : {"bmp", "se", "bgm"}) std::filesystem::create_directory(d / data);
+    }
+  }
   const pid_t pid = fork();
   if (pid == 0) {
-    for (int sig : {SIGTERM, SIGINT, SIGXFSZ}) signal(sig, SIG_DFL);
+    for (int sig : {SIGTERM, SIGINT, SIGXFSZ, SIGPIPE}) signal(sig, SIG_DFL);
     for (int sig : inherited.ignored_signals) signal(sig, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
@@ -66,10 +86,23 @@ inline pid_t Start(const std::string& program, const std::string& dir,
     if (chdir(dir.c_str()) != 0) _exit(120);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err >= 0) dup2(err, 2);
+    if (err > 2) close(err);
+    if (inherited.stderr_reader_gone) {
+      int ends[2];
+      if (pipe(ends) != 0) _exit(123);
+      dup2(ends[1], 2);
+      close(ends[0]);
+      close(ends[1]);
+    }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("KESTO_INSTANCE_LOCK", (dir + "/Kesto.lock").c_str(), 1);
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+    for (const std::string& name : inherited.unset_env) unsetenv(name.c_str());
+    if (inherited.std_streams_closed) {
+      close(1);
+      close(2);
+    }
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(121);
   }
@@ -90,9 +123,29 @@ inline Result Wait(pid_t pid, const std::string& dir, int max_seconds = 120) {
     }
     usleep(20000);
   }
+  r.timed_out = killed;
   if (!killed && WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
+  if (!killed && WIFSIGNALED(status)) r.signal = WTERMSIG(status);
   r.err = ReadFile(dir + "/stderr.txt");
   return r;
+}
+
+// Whether a program Start began is still running (an ended one is left to
+// Wait).
+inline bool Running(pid_t pid) {
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == 0;
+}
+
+// Waits until the log in `dir` holds `text`; false when the program ended
+// first or a minute passed.
+inline bool WaitForLogLine(pid_t pid, const std::string& dir, const std::string& text) {
+  for (int waited_ms = 0; waited_ms < 60000 && Running(pid); waited_ms += 20) {
+    if (ReadFile(dir + "/AppLog.txt").find(text) != std::string::npos) return true;
+    usleep(20000);
+  }
+  return false;
 }
 
 // Start and Wait in one.

@@ -16,21 +16,10 @@
 
 namespace {
 
-// Whether the program is still running (an ended one is left to Wait).
-bool Running(pid_t pid) {
-  siginfo_t info{};
-  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-         info.si_pid == 0;
-}
+using program_run::Running;
 
-// Waits until the log holds `text`; false when the program ended first or
-// a minute passed.
 bool WaitForLogLine(pid_t pid, const ScopedTempDir& dir, const std::string& text) {
-  for (int waited_ms = 0; waited_ms < 60000 && Running(pid); waited_ms += 20) {
-    if (program_run::ReadFile(dir.file("AppLog.txt")).find(text) != std::string::npos) return true;
-    usleep(20000);
-  }
-  return false;
+  return program_run::WaitForLogLine(pid, dir.path().string(), text);
 }
 
 // The process's ignored signals, from /proc.

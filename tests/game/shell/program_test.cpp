@@ -1,9 +1,10 @@
+#include "shell/program.h"
+
 #include <filesystem>
 #include <fstream>
 
 #include "play/player.h"
 #include "play/stage.h"
-#include "shell/program.h"
 #include "shell_fixture.h"
 #include "support/scoped_temp_dir.h"
 
@@ -18,10 +19,10 @@ TEST_F(ProgramTest, StartUpOrderAndCleanQuit) {
   auto names = kesto_fake::CallNames({"ChangeWindowMode", "SetWindowCaption", "StartLibrary",
                                       "ChooseScreenMode", "ChooseDrawTarget", "ChooseMusicEngine",
                                       "PumpFrameMessages", "StopLibrary"});
-  EXPECT_EQ(names, (std::vector<std::string>{"ChangeWindowMode", "SetWindowCaption",
-                                             "StartLibrary", "ChooseScreenMode",
-                                             "ChooseDrawTarget", "ChooseMusicEngine",
-                                             "PumpFrameMessages", "StopLibrary"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"ChangeWindowMode", "SetWindowCaption", "StartLibrary",
+                                      "ChooseScreenMode", "ChooseDrawTarget", "ChooseMusicEngine",
+                                      "PumpFrameMessages", "StopLibrary"}));
   EXPECT_EQ(fake().caption, "HALCYRIS");
   EXPECT_EQ(kesto_fake::CallsNamed("ChooseScreenMode")[0].args,
             (std::vector<double>{640, 480, 16, -1}));
@@ -60,7 +61,7 @@ TEST_F(ProgramTest, UnknownScenesFallBackThroughTheReset) {
     EXPECT_EQ(g_flags.CurrentScene, 0) << scene;
     EXPECT_EQ(g_flags.StageNumber, 4) << "no reset in the fallback pass";
     fake().quit_after_pumps = fake().pumps + 1;  // the title leaves at its first pump
-    RunCurrentScene();  // reset, then the title in the same pass
+    RunCurrentScene();                           // reset, then the title in the same pass
     EXPECT_EQ(g_flags.StageNumber, 0);
     EXPECT_EQ(g_flags.CurrentScene, kSceneTitle);
     EXPECT_EQ(fake().pumps, fake().quit_after_pumps);
@@ -107,6 +108,27 @@ TEST_F(ProgramTest, ASaveFolderThatCannotBeMadeIsReported) {
   EXPECT_TRUE(std::filesystem::is_directory("Replay"));
   std::filesystem::remove("file");
   EXPECT_TRUE(EnsureSaveFolders());
+}
+
+TEST_F(ProgramTest, ARunFolderHoldsAtLeastOneDataFolder) {
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(CheckRunFolder());
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find(std::filesystem::current_path().string() + " holds none of the game's data"),
+            std::string::npos)
+      << said;
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path())) << "the check made something";
+  std::ofstream("bmp") << "a file, not the folder";
+  EXPECT_FALSE(CheckRunFolder());
+  std::filesystem::remove("bmp");
+  for (const char* data : {"bmp", "se", "bgm"}) {
+    SCOPED_TRACE(data);
+    std::filesystem::create_directory(data);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(CheckRunFolder());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::filesystem::remove(data);
+  }
 }
 
 namespace {

@@ -78,12 +78,12 @@ TEST_F(MessageQueueTest, PeekFiltersTakeOnlyMatchingMessagesInOrder) {
   pw::PostMessage(a, pw::kMsgKeyDown, 3, 0);
 
   pw::Message m;
-  ASSERT_TRUE(pw::PeekMessage(&m, pw::PeekFilter{pw::PeekFilter::kThreadOnly, nullptr, 0, 0}, true));
+  ASSERT_TRUE(
+      pw::PeekMessage(&m, pw::PeekFilter{pw::PeekFilter::kThreadOnly, nullptr, 0, 0}, true));
   EXPECT_EQ(m.id, pw::kMsgQuit);
   EXPECT_EQ(m.wparam, 7u);
-  ASSERT_TRUE(pw::PeekMessage(&m, pw::PeekFilter{pw::PeekFilter::kWindowOnly, a, pw::kMsgKeyDown,
-                                                 pw::kMsgKeyDown},
-                              false));
+  ASSERT_TRUE(pw::PeekMessage(
+      &m, pw::PeekFilter{pw::PeekFilter::kWindowOnly, a, pw::kMsgKeyDown, pw::kMsgKeyDown}, false));
   EXPECT_EQ(m.wparam, 3u);
   EXPECT_EQ(pw::QueuedMessageCount(), 3u);  // looked at, not taken
   ASSERT_TRUE(pw::PeekMessage(&m, Only(a), true));
@@ -103,8 +103,8 @@ TEST_F(MessageQueueTest, PaintComesOnlyWhenNothingElseWaitsAndStopsOnceBegun) {
   EXPECT_EQ(m.id, pw::kMsgPaint);
   ASSERT_TRUE(pw::PeekMessage(&m, Only(w), true));
   EXPECT_EQ(m.id, pw::kMsgPaint);
-  EXPECT_FALSE(pw::PeekMessage(&m, pw::PeekFilter{pw::PeekFilter::kThreadOnly, nullptr, 0, 0},
-                               true));
+  EXPECT_FALSE(
+      pw::PeekMessage(&m, pw::PeekFilter{pw::PeekFilter::kThreadOnly, nullptr, 0, 0}, true));
   pw::DispatchMessage(m);  // the default procedure validates
   EXPECT_FALSE(pw::PeekMessage(&m, Only(w), true));
   pw::InvalidateWindow(w);
@@ -186,6 +186,22 @@ TEST_F(MessageQueueTest, CreationRefusedByTheProcedureLeavesNoWindow) {
   EXPECT_EQ(pw::CreateWindow("Unknown", pw::WindowParams{}), nullptr);
   EXPECT_EQ(pw::WindowCount(), 0);
   EXPECT_FALSE(pw::RegisterWindowClass("Refuses", RecordingProc));
+}
+
+// No display: the system side cannot make the window, which then does not
+// exist and hears nothing.
+TEST_F(MessageQueueTest, CreationTheSystemCannotMakeLeavesNoWindow) {
+  int asked = 0;
+  pw::WindowBackend backend;
+  backend.created = [&](pw::WindowHandle) {
+    ++asked;
+    return false;
+  };
+  pw::SetWindowBackend(std::move(backend));
+  EXPECT_EQ(MakeWindow(true), nullptr);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(pw::WindowCount(), 0);
+  EXPECT_TRUE(g_seen.empty());
 }
 
 }  // namespace
