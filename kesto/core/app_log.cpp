@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "core/screen_log.h"
@@ -49,10 +50,8 @@ size_t ConvertLineFeeds(const char* text, size_t len, char* out) {
 }
 
 // Appends one message: stamp and indent at a line start, then the text.
-void WriteToFile(const char* text, size_t len) {
-  if (len == 0) return;
-  std::lock_guard<std::mutex> hold(g_file_mutex);
-  if (g_state.logging_off || g_folder[0] == '\0') return;
+// `text` ends at `len` with a NUL.
+void AppendMessage(const char* text, size_t len) {
   std::string out;
   out.reserve(len + 32);
   std::string tabs;
@@ -69,8 +68,20 @@ void WriteToFile(const char* text, size_t len) {
   out.append(text, len);
   if (!platform::AppendToFile(LogFilePath().c_str(), out.data(), out.size())) return;
   if (!tabs.empty()) platform::DebugOutput(tabs.c_str());
-  platform::DebugOutput(std::string(text, len).c_str());
+  platform::DebugOutput(text);
   g_state.mid_line = text[len - 1] != '\n';
+}
+
+void WriteToFile(const char* text, size_t len) {
+  if (len == 0) return;
+  std::lock_guard<std::mutex> hold(g_file_mutex);
+  if (g_state.logging_off || g_folder[0] == '\0') return;
+  // Out of memory the line is lost (stderr says why); the caller, often
+  // reporting that very failure, goes on.
+  try {
+    AppendMessage(text, len);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "core/app_log.h"
@@ -29,12 +31,24 @@ void CoreLog(const char* text) {
 void CoreLogFormat(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  // Never cut: a line may carry a whole path.
-  std::string line = FormatToString(format, args);
+  va_list again;
+  va_copy(again, args);
+  try {
+    // Never cut: a line may carry a whole path.
+    std::string line = FormatToString(format, args);
+    // A formatted message is always a whole line.
+    if (line.empty() || line.back() != '\n') line += '\n';
+    WriteLog(line.c_str());
+  } catch (const std::bad_alloc&) {
+    // Out of memory, cut to the fixed buffer, rather than lost.
+    char line[1026];
+    std::vsnprintf(line, 1024, format, again);
+    const size_t n = std::strlen(line);
+    if (n == 0 || line[n - 1] != '\n') std::memcpy(line + n, "\n", 2);
+    WriteLog(line);
+  }
+  va_end(again);
   va_end(args);
-  // A formatted message is always a whole line.
-  if (line.empty() || line.back() != '\n') line += '\n';
-  WriteLog(line.c_str());
 }
 
 void CoreLogIndent(int delta) {

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/app_log.h"
+#include "platform/memory.h"
 
 static_assert(sizeof(AllocHeader) == 2 * sizeof(AllocRecord));
 static_assert(sizeof(AllocHeader) % 16 == 0, "data after the header must stay 16-byte aligned");
@@ -31,7 +32,7 @@ void* HeapRequest(size_t bytes) {
     --g_failing_requests;
     return nullptr;
   }
-  return std::malloc(bytes);
+  return platform::AllocateBlock(bytes);
 }
 
 AllocHeader* HeaderOf(AllocRecord* r) { return reinterpret_cast<AllocHeader*>(r); }
@@ -74,6 +75,8 @@ void* AllocTracked(uint32_t size, const char* source_name, int16_t line) {
   const size_t bytes = static_cast<size_t>(size) + sizeof(AllocHeader);
   auto* h = static_cast<AllocHeader*>(HeapRequest(bytes));
   if (!h) {
+    platform::ReportOutOfMemory("a block of %u bytes (%s, line %d)", size,
+                                source_name ? source_name : "-", line);
     DumpAllocList();
     return nullptr;
   }

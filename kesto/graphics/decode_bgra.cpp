@@ -7,6 +7,7 @@
 #include "graphics/decode_bytes.h"
 #include "graphics/image_decoders.h"
 #include "graphics/image_record.h"
+#include "platform/memory.h"
 
 namespace {
 constexpr uint32_t kEightBitChannels = 0x08080808u;
@@ -31,7 +32,10 @@ int LoadBgraImage(ImageStream& s, ImageRecord* image) {
     ok = s.ReadExact(pixels, static_cast<size_t>(bytes));
   } else {
     // Each channel a little-endian u16 of which the high byte is kept.
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 8);
+    std::vector<uint8_t> row;
+    const size_t row_bytes = static_cast<size_t>(width) * 8;
+    ok = platform::TryAllocate(row_bytes, [&] { row.resize(row_bytes); });
+    if (!ok) platform::ReportOutOfMemory("a row of a BGRA file (%zu bytes)", row_bytes);
     for (int64_t y = 0; ok && y < height; ++y) {
       ok = s.ReadExact(row.data(), row.size());
       uint8_t* out = pixels + y * width * 4;

@@ -11,6 +11,7 @@
 #include "graphics/image_decoders.h"
 #include "graphics/image_record.h"
 #include "platform/gdi/dib.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -104,6 +105,13 @@ uint8_t* CopyRows(const uint8_t* data, uint64_t stride, int height, bool top_dow
   return out;
 }
 
+// Room for the file's pixel bytes.
+bool ReadBuffer(size_t bytes, std::vector<uint8_t>* data) {
+  if (platform::TryAllocate(bytes, [&] { data->resize(bytes); })) return true;
+  platform::ReportOutOfMemory("the pixels of a BMP file (%zu bytes)", bytes);
+  return false;
+}
+
 int DrawThroughBitmapServices(const BmpHeader& bmp, const std::vector<uint8_t>& data, int width,
                               int height, ImageRecord* image) {
   auto section = platform::gdi::DibSection::Create(width, -height, 24, nullptr);
@@ -155,11 +163,12 @@ int LoadBmpImage(ImageStream& s, ImageRecord* image) {
     // Run-length data has no row size: read what the header claims, within the file.
     uint64_t bytes = static_cast<uint64_t>(file_size - bmp.pixel_offset);
     if (h.size_image) bytes = std::min<uint64_t>(bytes, h.size_image);
-    data.resize(static_cast<size_t>(std::min<uint64_t>(bytes, kMaxImageBytes)));
+    bytes = std::min<uint64_t>(bytes, kMaxImageBytes);
+    if (!ReadBuffer(static_cast<size_t>(bytes), &data)) return -1;
   } else {
     // A file too short for its picture is refused before anything is allocated.
     if (static_cast<uint64_t>(file_size - bmp.pixel_offset) < stride * height) return -1;
-    data.resize(static_cast<size_t>(stride * height));
+    if (!ReadBuffer(static_cast<size_t>(stride * height), &data)) return -1;
   }
   if (!s.ReadExact(data.data(), data.size())) return -1;
 

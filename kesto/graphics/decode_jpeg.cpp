@@ -13,6 +13,7 @@
 #include "graphics/graphics_host.h"
 #include "graphics/image_decoders.h"
 #include "graphics/image_record.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -38,6 +39,9 @@ void OutputMessage(j_common_ptr cinfo) {
 }
 
 void ErrorExit(j_common_ptr cinfo) {
+  if (cinfo->err->msg_code == JERR_OUT_OF_MEMORY) {
+    platform::ReportOutOfMemory("decoding a JPEG picture");
+  }
   (*cinfo->err->output_message)(cinfo);
   std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }

@@ -9,6 +9,7 @@
 #include "graphics/graphics_host.h"
 #include "graphics/image_decoders.h"
 #include "graphics/image_record.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -18,6 +19,10 @@ void ReadFromStream(png_structp png, png_bytep data, png_size_t length) {
 }
 
 void OnError(png_structp png, png_const_charp message) {
+  // libpng's words when one of its allocations fails.
+  if (message && (std::strstr(message, "Out of memory") || std::strstr(message, "Out of Memory"))) {
+    platform::ReportOutOfMemory("decoding a PNG picture");
+  }
   GfxLog("PNG: %s\n", message);
   png_longjmp(png, 1);
 }
@@ -44,9 +49,10 @@ void FreeJob(PngJob* job) {
 int Decode(ImageStream& stream, ImageRecord* image, PngJob* job) {
   // The installed library's own version: older version strings are refused.
   job->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
-  if (!job->png) return -1;
-  job->info = png_create_info_struct(job->png);
-  if (!job->info) {
+  if (job->png) job->info = png_create_info_struct(job->png);
+  if (!job->png || !job->info) {
+    // With the library's own version string only memory can be missing.
+    platform::ReportOutOfMemory("a PNG decoder");
     FreeJob(job);
     return -1;
   }

@@ -9,6 +9,7 @@
 #include "graphics/decode_bytes.h"
 #include "graphics/image_decoders.h"
 #include "graphics/image_record.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -94,6 +95,13 @@ void SetTgaFormat(ColorFormatHeader* f, int bits, bool alpha) {
   }
 }
 
+// Room for `bytes` of the file's pixel data.
+bool Room(size_t bytes, std::vector<uint8_t>* buffer) {
+  if (platform::TryAllocate(bytes, [&] { buffer->resize(bytes); })) return true;
+  platform::ReportOutOfMemory("the pixels of a TGA file (%zu bytes)", bytes);
+  return false;
+}
+
 }  // namespace
 
 int LoadTgaImage(ImageStream& s, ImageRecord* image) {
@@ -142,13 +150,16 @@ int LoadTgaImage(ImageStream& s, ImageRecord* image) {
   if (available <= 0) return -1;
   std::vector<uint8_t> elements;
   if (run_length) {
-    std::vector<uint8_t> packed(static_cast<size_t>(std::min<int64_t>(available, kMaxImageBytes)));
-    if (!s.ReadExact(packed.data(), packed.size())) return -1;
-    elements.resize(count * unit);
+    std::vector<uint8_t> packed;
+    if (!Room(static_cast<size_t>(std::min<int64_t>(available, kMaxImageBytes)), &packed) ||
+        !s.ReadExact(packed.data(), packed.size())) {
+      return -1;
+    }
+    if (!Room(count * unit, &elements)) return -1;
     if (!DecodeRunLength(packed.data(), packed.size(), elements.data(), count, unit)) return -1;
   } else {
     if (static_cast<uint64_t>(available) < count * unit) return -1;
-    elements.resize(count * unit);
+    if (!Room(count * unit, &elements)) return -1;
     if (!s.ReadExact(elements.data(), elements.size())) return -1;
   }
 

@@ -14,11 +14,14 @@
 #include "graphics/surface_upload.h"
 #include "platform/gdi/font.h"
 #include "platform/gdi/text_dc.h"
+#include "platform/memory.h"
 
 namespace gdi = platform::gdi;
 using platform::video::Rect;
 
 namespace {
+
+constexpr char kGlyphBufferFailure[] = "アンチエイリアス文字取得用バッファの確保に失敗しました";
 
 // Edge masks of sizes 2 to 4, centred on a body pixel; size 1 is a plus
 // sign and larger sizes the full square.
@@ -76,11 +79,20 @@ uint16_t LevelPixel(const TextureFormat& f, int level) {
   return static_cast<uint16_t>(((static_cast<uint32_t>(level) << (f.alpha_top - 4)) - 1) | f.rgb);
 }
 
+// Zeroed room for the levels of a glyph; without it the glyph buffer's own
+// failure: the fatal exit.
+bool GlyphRoom(size_t bytes, std::vector<uint8_t>* levels) {
+  if (platform::TryAllocate(bytes, [&] { levels->assign(bytes, 0); })) return true;
+  platform::ReportOutOfMemory("the levels of a glyph (%zu bytes)", bytes);
+  GfxFatal(kGlyphBufferFailure);
+  return false;
+}
+
 // A glyph bitmap as levels 0..16 placed at (e, e) of a grid of the given
 // size (mono bits read as 16); what lies outside the grid is cut.
-void PlaceLevels(const uint8_t* bitmap, int pitch, int width, int height, bool mono, int e,
+bool PlaceLevels(const uint8_t* bitmap, int pitch, int width, int height, bool mono, int e,
                  int grid_w, int grid_h, std::vector<uint8_t>* levels) {
-  levels->assign(static_cast<size_t>(grid_w) * grid_h, 0);
+  if (!GlyphRoom(static_cast<size_t>(grid_w) * grid_h, levels)) return false;
   for (int y = 0; y < height && y + e < grid_h; ++y) {
     const uint8_t* row = bitmap + static_cast<size_t>(y) * pitch;
     for (int x = 0; x < width && x + e < grid_w; ++x) {
@@ -88,13 +100,14 @@ void PlaceLevels(const uint8_t* bitmap, int pitch, int width, int height, bool m
       (*levels)[static_cast<size_t>(y + e) * grid_w + x + e] = static_cast<uint8_t>(v);
     }
   }
+  return true;
 }
 
 // The edge levels of a body: with `sum`, coverages join as the union of
 // two sixteenths; without, the larger wins where the body is not full.
-void SpreadEdge(const std::vector<uint8_t>& body, int w, int h, int edge, bool sum,
+bool SpreadEdge(const std::vector<uint8_t>& body, int w, int h, int edge, bool sum,
                 std::vector<uint8_t>* out) {
-  out->assign(body.size(), 0);
+  if (!GlyphRoom(body.size(), out)) return false;
   const auto offsets = EdgeOffsets(edge);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -112,6 +125,7 @@ void SpreadEdge(const std::vector<uint8_t>& body, int w, int h, int edge, bool s
       }
     }
   }
+  return true;
 }
 
 struct RenderContext {
@@ -209,7 +223,11 @@ void RenderOutline(const RenderContext& c, FontCacheSlot* slot, const CodeListEn
   slot->height = static_cast<int16_t>(gm.black_box_y);
   const uint32_t pitch = (size / gm.black_box_y) & ~3u;
   std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size + 2 * pitch]());
-  if (!buffer) GfxFatal("アンチエイリアス文字取得用バッファの確保に失敗しました");
+  if (!buffer) {
+    platform::ReportOutOfMemory("a glyph of %u bytes", size);
+    GfxFatal(kGlyphBufferFailure);
+    return;
+  }
   if (c.dc->GetGlyphOutline(code_value, format, &gm, size, buffer.get() + pitch) ==
       gdi::kGdiError) {
     GfxFatal("GetGlyphOutline 関数が失敗しました");
@@ -220,8 +238,10 @@ void RenderOutline(const RenderContext& c, FontCacheSlot* slot, const CodeListEn
 
   std::vector<uint8_t> body, edge;
   if (!texture) {
-    PlaceLevels(bitmap, static_cast<int>(pitch), bw, bh, mono, e, cell, cell, &body);
-    if (f->type == 3) SpreadEdge(body, cell, cell, e, false, &edge);
+    if (!PlaceLevels(bitmap, static_cast<int>(pitch), bw, bh, mono, e, cell, cell, &body) ||
+        (f->type == 3 && !SpreadEdge(body, cell, cell, e, false, &edge))) {
+      return;
+    }
     for (int row = 0; row < cell; ++row) {
       uint8_t* out = f->dib_bits + static_cast<size_t>(y + row) * f->dib_pitch;
       for (int col = 0; col < cell; ++col) {
@@ -244,9 +264,11 @@ void RenderOutline(const RenderContext& c, FontCacheSlot* slot, const CodeListEn
   const TextureFormat tf = FormatOf(staging);
   const int half = cell;
   const int grid_w = half, grid_h = staging.height;
-  PlaceLevels(bitmap, static_cast<int>(pitch), bw, bh, mono, e, grid_w, grid_h, &body);
   const bool edged = (f->type & kFontTypeEdge) != 0;
-  if (edged) SpreadEdge(body, grid_w, grid_h, e, true, &edge);
+  if (!PlaceLevels(bitmap, static_cast<int>(pitch), bw, bh, mono, e, grid_w, grid_h, &body) ||
+      (edged && !SpreadEdge(body, grid_w, grid_h, e, true, &edge))) {
+    return;
+  }
   for (int row = 0; row < grid_h; ++row) {
     auto* out = reinterpret_cast<uint16_t*>(staging.pixels + static_cast<size_t>(row) * staging.pitch);
     for (int col = 0; col < grid_w; ++col) {

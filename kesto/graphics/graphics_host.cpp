@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "core/app_log.h"
 #include "core/text_helpers.h"
@@ -42,14 +43,27 @@ void ResetGraphicsHost() {
 void GfxLog(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  const std::string text = FormatToString(format, args);
+  va_list again;
+  va_copy(again, args);
+  try {
+    const std::string text = FormatToString(format, args);
+    std::string line(static_cast<size_t>(g_indent), '\t');
+    line += text;
+    if (g_lines.size() >= kKeptLines) g_lines.erase(g_lines.begin());
+    g_lines.push_back(line);
+    if (g_host.log) g_host.log(line);
+    WriteToAppLog(text);
+  } catch (const std::bad_alloc&) {
+    // Most messages then report that very shortage: the log still gets
+    // them, cut to the fixed buffer.
+    char text[1026];
+    std::vsnprintf(text, 1024, format, again);
+    const size_t n = std::strlen(text);
+    if (n > 0 && text[n - 1] != '\n' && text[n - 1] != ' ') std::memcpy(text + n, "\n", 2);
+    WriteLog(text);
+  }
+  va_end(again);
   va_end(args);
-  std::string line(static_cast<size_t>(g_indent), '\t');
-  line += text;
-  if (g_lines.size() >= kKeptLines) g_lines.erase(g_lines.begin());
-  g_lines.push_back(line);
-  if (g_host.log) g_host.log(line);
-  WriteToAppLog(text);
 }
 
 void GfxLogIndent(int delta) {

@@ -36,8 +36,9 @@ void CloseFrameEvent(MovieRecord* m) {
   m->frame_event = nullptr;
 }
 
+// Logs the message (none when null) and releases what was obtained.
 int Fail(MovieRecord* m, const char* message) {
-  GfxLog("%s", message);
+  if (message) GfxLog("%s", message);
   ReleaseStreamObjects(m);
   CloseFrameEvent(m);
   return -1;
@@ -124,7 +125,8 @@ int OpenMovieStream(MovieRecord* m, DirectDraw* object, const char* path, int* f
   // A name the record cannot keep whole (PATH_MAX and longer, which no
   // open takes) would be cut for the reopening and could name another file.
   if (std::strlen(path) >= sizeof m->path || Failed(m->stream->OpenFile(path))) {
-    return Fail(m, ("ファイル:" + std::string(path) + " が開けませんでした").c_str());
+    GfxLog("ファイル:%s が開けませんでした", path);
+    return Fail(m, nullptr);
   }
   m->stream->GetStopPosition(&m->stop_position);
   int width = 0, height = 0;

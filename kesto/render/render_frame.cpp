@@ -10,6 +10,7 @@
 #include "graphics/graphics_host.h"
 #include "graphics/present.h"
 #include "graphics/screen.h"
+#include "platform/memory.h"
 
 namespace render {
 
@@ -188,7 +189,13 @@ const uint8_t* SourceRectRows(const uint8_t* pixels, int* pitch, const Rect& r, 
       pixels + static_cast<ptrdiff_t>(r.top) * *pitch + static_cast<ptrdiff_t>(r.left) * bpp;
   if (!copy || r.Empty()) return at;
   const size_t row = static_cast<size_t>(r.Width()) * bpp;
-  store->resize(row * static_cast<size_t>(r.Height()));
+  const size_t bytes = row * static_cast<size_t>(r.Height());
+  if (!platform::TryAllocate(bytes, [&] { store->resize(bytes); })) {
+    // The draw then reads what it has already written: a flaw in one frame,
+    // not a failed program.
+    platform::ReportOutOfMemory("a copy of a graphic drawn onto itself (%zu bytes)", bytes);
+    return at;
+  }
   for (int y = 0; y < r.Height(); ++y) {
     std::memcpy(store->data() + row * y, at + static_cast<ptrdiff_t>(y) * *pitch, row);
   }

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "core/app_log.h"
@@ -55,11 +57,22 @@ void SoundLog(const char* text) { Host().log(text); }
 void SoundLogFormat(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  // Never cut: a line may carry a whole path.
-  std::string line = FormatToString(format, args);
+  va_list again;
+  va_copy(again, args);
+  try {
+    // Never cut: a line may carry a whole path.
+    std::string line = FormatToString(format, args);
+    line += '\n';
+    Host().log(line.c_str());
+  } catch (const std::bad_alloc&) {
+    // Out of memory, cut to the fixed buffer, rather than lost.
+    char line[1024];
+    std::vsnprintf(line, sizeof line - 1, format, again);
+    std::strcat(line, "\n");
+    Host().log(line);
+  }
+  va_end(again);
   va_end(args);
-  line += '\n';
-  Host().log(line.c_str());
 }
 
 void SoundLogIndent(int delta) { Host().indent(delta); }

@@ -9,6 +9,7 @@
 
 #include "platform/audio/adpcm.h"
 #include "platform/audio/mpeg_frame.h"
+#include "platform/memory.h"
 
 namespace platform::audio {
 
@@ -122,6 +123,7 @@ Result AcmStreamOpen(AcmStream** out, void*, const WaveFormat* source, const Wav
     InitMpg123();
     int error = 0;
     stream->mpeg = mpg123_new(nullptr, &error);
+    if (error == MPG123_OUT_OF_MEM) ReportOutOfMemory("an MPEG audio decoder");
     if (stream->mpeg == nullptr) {
       delete stream;
       return kAcmErrNotPossible;
@@ -256,7 +258,10 @@ void ConvertMpeg(AcmStream* s, AcmStreamHeader* h) {
     if (frame.length > h->source_length - offset) break;
     // Room for what this frame and one held back frame can give.
     if (h->dest_length - h->dest_used < 2 * frame_out) break;
-    mpg123_feed(s->mpeg, h->source + offset, frame.length);
+    if (mpg123_feed(s->mpeg, h->source + offset, frame.length) == MPG123_OUT_OF_MEM) {
+      ReportOutOfMemory("decoding MPEG audio");
+      break;
+    }
     last_frame = static_cast<int64_t>(offset);
     offset += frame.length;
     ++s->frames_fed;

@@ -14,6 +14,8 @@ constexpr Result kErrFail = static_cast<Result>(0x80004005u);
 constexpr Result kErrAbort = static_cast<Result>(0x80004004u);
 constexpr Result kErrNoInterface = static_cast<Result>(0x80004002u);
 constexpr Result kErrInvalidParam = static_cast<Result>(0x80070057u);
+// The system could not give the memory a request needs.
+constexpr Result kErrOutOfMemory = static_cast<Result>(0x8007000Eu);
 constexpr Result kErrNoDriver = static_cast<Result>(0x88780078u);
 constexpr Result kErrBadFormat = static_cast<Result>(0x88780064u);
 constexpr Result kErrUninitialized = static_cast<Result>(0x887800AAu);

@@ -82,10 +82,7 @@ Result DirectSound::CreateSoundBuffer(const BufferDesc* desc, SoundBuffer** out,
   if (FaultSet(Fault::kCreateBuffer)) return kErrFail;
   if (FaultSet(Fault::kCreateBufferFull) && (desc->flags & kBufferCtrlFrequency)) return kErrFail;
   if (desc->format == nullptr) return kErrInvalidParam;
-  SoundBuffer* buffer = SoundBuffer::MakeSecondary(*desc->format, desc->buffer_bytes, desc->flags);
-  if (buffer == nullptr) return kErrBadFormat;
-  *out = buffer;
-  return kOk;
+  return SoundBuffer::MakeSecondary(*desc->format, desc->buffer_bytes, desc->flags, out);
 }
 
 Result DirectSound::DuplicateSoundBuffer(SoundBuffer* original, SoundBuffer** out) {

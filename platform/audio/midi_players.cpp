@@ -11,6 +11,7 @@
 #include "platform/audio/mixer.h"
 #include "platform/audio/notify.h"
 #include "platform/media/midi_synth.h"
+#include "platform/memory.h"
 
 namespace platform::audio {
 
@@ -119,7 +120,11 @@ bool ReadPiece(const std::string& path, std::vector<uint8_t>* smf, double* secon
     *error = kErrUnsupportedFile;
     return false;
   }
-  smf->assign(piece, piece + size);
+  if (!TryAllocate(size, [&] { smf->assign(piece, piece + size); })) {
+    ReportOutOfMemory("a MIDI piece of %zu bytes", size);
+    *error = kErrOutOfMemory;
+    return false;
+  }
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/audio/sound_buffer.h"
+#include "platform/memory.h"
 
 namespace platform::audio {
 
@@ -19,8 +20,12 @@ bool g_kind_forced = false;
 OutputKind g_forced_kind = OutputKind::kSdl;
 
 void SdlCallback(void* user, Uint8* stream, int len) {
-  auto* mixer = static_cast<Mixer*>(user);
-  mixer->Render(reinterpret_cast<int16_t*>(stream), len / 4);
+  // SDL's audio thread: an exception leaving here would end the program.
+  try {
+    static_cast<Mixer*>(user)->Render(reinterpret_cast<int16_t*>(stream), len / 4);
+  } catch (...) {
+    std::memset(stream, 0, static_cast<size_t>(std::max(len, 0)));
+  }
 }
 
 // Without a sound device the program plays on silently; the log says so in
@@ -122,6 +127,7 @@ void Mixer::Close() {
   std::lock_guard lock(mutex_);
   buffers_.clear();
   sources_.clear();
+  short_of_memory_ = false;  // a new output says it again
 }
 
 bool Mixer::is_open() const { return open_count_ > 0; }
@@ -129,33 +135,70 @@ int Mixer::rate() const { return rate_; }
 int Mixer::period_frames() const { return period_; }
 
 void Mixer::Render(int16_t* out, int frames) {
+  if (frames <= 0) return;
   std::lock_guard lock(mutex_);
-  RenderLocked(out, frames);
+  bool mixed = false;
+  try {
+    mixed = RenderLocked(out, frames);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  if (mixed) return;
+  // The output's thread must go on: without memory for the mix it plays
+  // silence, and the next period tries again.
+  std::memset(out, 0, 2 * static_cast<size_t>(frames) * sizeof(int16_t));
+  NoteShortOfMemory("the sound mix");
 }
 
 void Mixer::Advance(int frames) {
-  std::vector<int16_t> scratch(2 * static_cast<size_t>(std::min(frames, 4096)));
+  int16_t scratch[2 * 4096];
   while (frames > 0) {
     const int n = std::min(frames, 4096);
-    Render(scratch.data(), n);
+    Render(scratch, n);
     frames -= n;
   }
 }
 
-void Mixer::RenderLocked(int16_t* out, int frames) {
-  accum_.assign(2 * static_cast<size_t>(frames), 0);
-  // Voices that finish remove themselves from the lists while we walk copies.
-  const std::vector<SoundBuffer*> buffers = buffers_;
-  for (SoundBuffer* buffer : buffers) {
+void Mixer::NoteShortOfMemory(const char* what) {
+  // Once until a mix goes through whole again: the output asks dozens of
+  // times a second.
+  if (!short_of_memory_) ReportOutOfMemory("%s; silence until memory is back", what);
+  short_of_memory_ = true;
+}
+
+bool Mixer::RenderLocked(int16_t* out, int frames) {
+  const size_t samples = 2 * static_cast<size_t>(frames);
+  // Voices that finish remove themselves from the lists while we walk
+  // copies; the copies and the sum keep their room from one mix to the next.
+  const bool room = TryAllocate(samples * sizeof(int32_t), [&] {
+    accum_.assign(samples, 0);
+    walk_buffers_ = buffers_;
+    walk_sources_ = sources_;
+  });
+  if (!room) return false;
+  bool short_now = false;
+  for (SoundBuffer* buffer : walk_buffers_) {
     if (!buffer->MixLocked(accum_.data(), frames, rate_)) RemoveBufferLocked(buffer);
   }
-  const std::vector<PullSource*> sources = sources_;
-  for (PullSource* source : sources) {
-    if (!source->MixInto(accum_.data(), frames, rate_)) RemoveSourceLocked(source);
+  for (PullSource* source : walk_sources_) {
+    bool more = true;
+    try {
+      more = source->MixInto(accum_.data(), frames, rate_);
+    } catch (const std::bad_alloc&) {
+      // This voice is silent this time and asked again next time.
+      NoteShortOfMemory("a voice of the sound mix");
+      short_now = true;
+    } catch (const std::length_error&) {
+      NoteShortOfMemory("a voice of the sound mix");
+      short_now = true;
+    }
+    if (!more) RemoveSourceLocked(source);
   }
-  for (size_t i = 0; i < accum_.size(); ++i) {
+  for (size_t i = 0; i < samples; ++i) {
     out[i] = static_cast<int16_t>(std::clamp<int32_t>(accum_[i], -32768, 32767));
   }
+  if (!short_now) short_of_memory_ = false;
+  return true;
 }
 
 void Mixer::AddBufferLocked(SoundBuffer* buffer) {

@@ -46,7 +46,8 @@ class Mixer {
   int period_frames() const;
 
   // Mixes `frames` stereo frames into `out`. The output's thread calls it;
-  // with the manual output, tests do.
+  // with the manual output, tests do. Without memory for the mix, or for a
+  // voice, that part is silence (said once on stderr) and nothing throws.
   void Render(int16_t* out, int frames);
   // Manual output only: mixes and discards `frames` frames (time passes).
   void Advance(int frames);
@@ -62,7 +63,9 @@ class Mixer {
 
  private:
   Mixer() = default;
-  void RenderLocked(int16_t* out, int frames);
+  // False when the mix cannot get its memory (out is then untouched).
+  bool RenderLocked(int16_t* out, int frames);
+  void NoteShortOfMemory(const char* what);
 
   std::mutex mutex_;
   int open_count_ = 0;
@@ -74,6 +77,9 @@ class Mixer {
   std::vector<SoundBuffer*> buffers_;
   std::vector<PullSource*> sources_;
   std::vector<int32_t> accum_;
+  std::vector<SoundBuffer*> walk_buffers_;
+  std::vector<PullSource*> walk_sources_;
+  bool short_of_memory_ = false;  // said on stderr; cleared by a whole mix
 };
 
 // Gain for a volume in hundredths of a decibel, in 1/65536 steps: exactly

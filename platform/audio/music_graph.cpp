@@ -14,6 +14,7 @@
 #include "platform/media/audio_decoder.h"
 #include "platform/media/media_input.h"
 #include "platform/media/vorbis_decoder.h"
+#include "platform/memory.h"
 
 namespace platform::audio {
 
@@ -107,6 +108,7 @@ class Mp3Voice : public MusicVoice {
     InitMpg123();
     int error = 0;
     handle_ = mpg123_new(nullptr, &error);
+    if (error == MPG123_OUT_OF_MEM) ReportOutOfMemory("an MPEG audio decoder");
     if (handle_ != nullptr) {
       mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
       mpg123_format_none(handle_);
@@ -171,7 +173,11 @@ class Mp3Voice : public MusicVoice {
     if (handle_ == nullptr) return;
     mpg123_close(handle_);
     mpg123_open_feed(handle_);
-    mpg123_feed(handle_, bytes_.data() + start_, bytes_.size() - static_cast<size_t>(start_));
+    // libmpg123 keeps its own copy of what it is fed.
+    if (mpg123_feed(handle_, bytes_.data() + start_, bytes_.size() - static_cast<size_t>(start_)) ==
+        MPG123_OUT_OF_MEM) {
+      ReportOutOfMemory("MPEG audio of %zu bytes to decode", bytes_.size());
+    }
     // mpg123 holds a lone first frame until it sees another header.
     mpg123_feed(handle_, bytes_.data() + start_, 4);
   }
@@ -312,9 +318,21 @@ Result FilterGraph::QueryInterface(Interface, FilterGraph** out) {
   return kOk;
 }
 
-Result FilterGraph::RenderFile(const char* path, const void*) {
+Result FilterGraph::RenderFile(const char* path, const void* reserved) {
   if (path == nullptr) return kErrInvalidParam;
   if (FaultSet(Fault::kRenderFile)) return kErrUnsupportedFile;
+  // The file's bytes, its decoder and its voice are sized by the file: one
+  // that does not fit in the memory left fails like a file that cannot play.
+  try {
+    return Build(path, reserved);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  ReportOutOfMemory("the music file %s", path);
+  return kErrOutOfMemory;
+}
+
+Result FilterGraph::Build(const char* path, const void*) {
   std::vector<uint8_t> bytes;
   if (!ReadWholeFile(path, &bytes)) return kErrNotFound;
   MpegFrame first;

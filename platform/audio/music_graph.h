@@ -31,6 +31,7 @@ class FilterGraph {
   Result QueryInterface(Interface which, FilterGraph** out);
 
   // Builder: an audio file (read whole; at most kMaxMusicFileBytes).
+  // kErrOutOfMemory when it does not fit in the memory left.
   Result RenderFile(const char* path, const void* play_list);
   // Control.
   Result Run();
@@ -57,6 +58,7 @@ class FilterGraph {
   FilterGraph() = default;
   ~FilterGraph();
   void Detach();
+  Result Build(const char* path, const void* play_list);
 
   uint32_t refs_ = 1;
   std::unique_ptr<MusicVoice> voice_;

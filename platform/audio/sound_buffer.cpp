@@ -5,6 +5,7 @@
 
 #include "platform/audio/direct_sound.h"
 #include "platform/audio/mixer.h"
+#include "platform/memory.h"
 
 namespace platform::audio {
 
@@ -64,17 +65,24 @@ SoundBuffer* SoundBuffer::MakePrimary() {
   return buffer;
 }
 
-SoundBuffer* SoundBuffer::MakeSecondary(const WaveFormat& format, uint32_t bytes, uint32_t flags) {
-  if (!AcceptableBufferFormat(format, bytes)) return nullptr;
+Result SoundBuffer::MakeSecondary(const WaveFormat& format, uint32_t bytes, uint32_t flags,
+                                  SoundBuffer** out) {
+  *out = nullptr;
+  if (!AcceptableBufferFormat(format, bytes)) return kErrBadFormat;
+  auto data = std::make_shared<SampleData>();
+  if (!TryAllocate(bytes, [&] { data->bytes.assign(bytes, 0); })) {
+    ReportOutOfMemory("a sound buffer of %u bytes", bytes);
+    return kErrOutOfMemory;
+  }
   auto* buffer = new SoundBuffer();
+  *out = buffer;
   buffer->flags_ = flags;
-  buffer->data_ = std::make_shared<SampleData>();
-  buffer->data_->bytes.assign(bytes, 0);
+  buffer->data_ = std::move(data);
   buffer->data_->format = format;
   buffer->data_->frame_size = format.block_align;
   buffer->data_->frames = bytes / format.block_align;
   buffer->Recompute();
-  return buffer;
+  return kOk;
 }
 
 SoundBuffer* SoundBuffer::Duplicate() {
@@ -191,9 +199,14 @@ Result SoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** region1, uint32
   const uint32_t first = static_cast<uint32_t>(std::min<size_t>(bytes, size - offset));
   const uint32_t second = bytes - first;
   if (second > 0 && (region2 == nullptr || bytes2 == nullptr)) return kErrInvalidParam;
+  // The copy the caller writes into: as large as the locked stretch.
+  if (staging_.size() < bytes &&
+      !TryAllocate(bytes, [&] { staging_.resize(bytes); })) {
+    ReportOutOfMemory("a locked stretch of a sound buffer (%u bytes)", bytes);
+    return kErrOutOfMemory;
+  }
   {
     std::lock_guard lock(Mixer::Get().mutex());
-    staging_.resize(bytes);
     std::memcpy(staging_.data(), data_->bytes.data() + offset, first);
     if (second > 0) std::memcpy(staging_.data() + first, data_->bytes.data(), second);
   }

@@ -24,9 +24,11 @@ bool AcceptableBufferFormat(const WaveFormat& format, uint32_t bytes);
 
 class SoundBuffer {
  public:
-  // A primary buffer (no data) or a secondary one over fresh data.
+  // A primary buffer (no data) or a secondary one over fresh data: kOk,
+  // kErrBadFormat, or kErrOutOfMemory when its data cannot be allocated.
   static SoundBuffer* MakePrimary();
-  static SoundBuffer* MakeSecondary(const WaveFormat& format, uint32_t bytes, uint32_t flags);
+  static Result MakeSecondary(const WaveFormat& format, uint32_t bytes, uint32_t flags,
+                              SoundBuffer** out);
   SoundBuffer* Duplicate();
 
   uint32_t AddRef() { return ++refs_; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/memory.h"
+
 namespace platform::gdi {
 
 namespace {
@@ -192,7 +194,11 @@ std::unique_ptr<DibSection> DibSection::Create(int width, int height, int bit_co
     s->shifts_[i] = static_cast<uint8_t>(c.shift);
     s->widths_[i] = static_cast<uint8_t>(c.width);
   }
-  s->bits_.assign(static_cast<size_t>(s->pitch_) * s->height_, 0);
+  const size_t bytes = static_cast<size_t>(s->pitch_) * s->height_;
+  if (!TryAllocate(bytes, [&] { s->bits_.assign(bytes, 0); })) {
+    ReportOutOfMemory("a %dx%d DIB section (%zu bytes)", width, s->height_, bytes);
+    return nullptr;
+  }
   return s;
 }
 
@@ -300,7 +306,11 @@ bool DecodePackedDib(const PackedDib& dib, std::vector<uint32_t>* pixels) {
   int width = 0, height = 0;
   uint64_t stride = 0;
   if (!CheckDib(dib, &width, &height, &stride)) return false;
-  pixels->assign(static_cast<size_t>(width) * height, 0);
+  const size_t count = static_cast<size_t>(width) * height;
+  if (!TryAllocate(count * sizeof(uint32_t), [&] { pixels->assign(count, 0); })) {
+    ReportOutOfMemory("a %dx%d bitmap (%zu bytes)", width, height, count * sizeof(uint32_t));
+    return false;
+  }
   uint32_t* out = pixels->data();
   DecodeChecked(dib, width, height, stride, [out, width](int x, int y, uint32_t c) {
     out[static_cast<size_t>(y) * width + x] = c;

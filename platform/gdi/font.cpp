@@ -12,6 +12,7 @@
 #include <map>
 
 #include "platform/gdi/char_codes.h"
+#include "platform/memory.h"
 #include "platform/window/text_convert.h"
 
 namespace platform::gdi {
@@ -197,21 +198,33 @@ bool Font::Render(uint32_t unicode, bool mono, GlyphImage* out) const {
   // wide drawn in grey as drawn in mono; before the load, which it would undo.
   const int advance = Advance(unicode);
   const FT_Int32 flags = FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
-  if (FT_Load_Glyph(face, index, flags) != 0) return false;
+  if (const FT_Error e = FT_Load_Glyph(face, index, flags); e != 0) {
+    if (e == FT_Err_Out_Of_Memory) ReportOutOfMemory("a glyph of U+%04X", unicode);
+    return false;
+  }
   FT_GlyphSlot slot = face->glyph;
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
   // Synthetic bold as GDI draws it: one pixel wider, one pixel more advance.
   if (bold_) FT_Outline_EmboldenXY(&slot->outline, 64, 0);
   out->advance = advance;
   if (slot->outline.n_points == 0) return true;
-  if (FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return false;
+  if (const FT_Error e = FT_Render_Glyph(slot, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL);
+      e != 0) {
+    if (e == FT_Err_Out_Of_Memory) ReportOutOfMemory("a glyph of U+%04X", unicode);
+    return false;
+  }
   const FT_Bitmap& b = slot->bitmap;
   if (b.width == 0 || b.rows == 0) return true;
   out->width = static_cast<int>(b.width);
   out->height = static_cast<int>(b.rows);
   out->left = slot->bitmap_left;
   out->top = slot->bitmap_top;
-  out->coverage.assign(static_cast<size_t>(out->width) * out->height, 0);
+  const size_t bytes = static_cast<size_t>(out->width) * out->height;
+  if (!TryAllocate(bytes, [&] { out->coverage.assign(bytes, 0); })) {
+    ReportOutOfMemory("a %dx%d glyph (%zu bytes)", out->width, out->height, bytes);
+    *out = GlyphImage{};
+    return false;
+  }
   for (int y = 0; y < out->height; ++y) {
     const uint8_t* row = b.buffer + static_cast<std::ptrdiff_t>(y) * b.pitch;
     uint8_t* o = out->coverage.data() + static_cast<size_t>(y) * out->width;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/gdi/char_codes.h"
+#include "platform/memory.h"
 
 namespace platform::gdi {
 
@@ -25,7 +26,11 @@ std::unique_ptr<IndexedDibSection> IndexedDibSection::Create(int width, int heig
   s->usage_ = usage;
   s->top_down_ = height < 0;
   s->pitch_ = ((width * bit_count + 31) / 32) * 4;
-  s->bits_.assign(static_cast<size_t>(s->pitch_) * rows, 0);
+  const size_t bytes = static_cast<size_t>(s->pitch_) * rows;
+  if (!TryAllocate(bytes, [&] { s->bits_.assign(bytes, 0); })) {
+    ReportOutOfMemory("a %dx%d DIB section (%zu bytes)", width, rows, bytes);
+    return nullptr;
+  }
   if (colors && bit_count <= 8) {
     const int n = std::clamp(color_count, 0, 1 << bit_count);
     s->colors_.assign(colors, colors + n);

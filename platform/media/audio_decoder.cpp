@@ -11,6 +11,8 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 
+#include "platform/memory.h"
+
 namespace platform::media {
 
 namespace {
@@ -51,7 +53,11 @@ std::unique_ptr<AudioDecoder> AudioDecoder::Open(std::unique_ptr<MediaInput> inp
   if (d->codec_ == nullptr) return nullptr;
   d->frame_ = av_frame_alloc();
   d->packet_ = av_packet_alloc();
-  if (d->frame_ == nullptr || d->packet_ == nullptr) return nullptr;
+  if (d->frame_ == nullptr || d->packet_ == nullptr) {
+    ReportOutOfMemory("an audio decoder's frame");
+    if (why) *why = "memory ran out";
+    return nullptr;
+  }
   for (unsigned i = 0; i < input->format()->nb_streams; ++i) {
     if (static_cast<int>(i) != d->stream_) input->format()->streams[i]->discard = AVDISCARD_ALL;
   }
@@ -121,6 +127,7 @@ bool AudioDecoder::DecodeMore() {
   for (int packets = 0; packets <= kMaxPacketsPerFrame; ++packets) {
     av_frame_unref(frame_);
     const int got = avcodec_receive_frame(codec_, frame_);
+    NoteOutOfMemory(got, "decoding sound", &told_out_of_memory_);
     if (got == 0) {
       if (!Convert(frame_)) {
         // A frame the resampler cannot take is skipped.
@@ -131,11 +138,15 @@ bool AudioDecoder::DecodeMore() {
     if (got == AVERROR_EOF || draining_) break;
     const int r = av_read_frame(input_->format(), packet_);
     if (r < 0) {
+      NoteOutOfMemory(r, "reading sound", &told_out_of_memory_);
       draining_ = true;
       avcodec_send_packet(codec_, nullptr);
       continue;
     }
-    if (packet_->stream_index == stream_) avcodec_send_packet(codec_, packet_);
+    if (packet_->stream_index == stream_) {
+      NoteOutOfMemory(avcodec_send_packet(codec_, packet_), "decoding sound",
+                      &told_out_of_memory_);
+    }
     av_packet_unref(packet_);
   }
   input_done_ = true;

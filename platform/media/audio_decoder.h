@@ -73,6 +73,7 @@ class AudioDecoder : public PcmDecoder {
   bool draining_ = false;
   bool input_done_ = false;
   bool ended_ = false;
+  bool told_out_of_memory_ = false;
 };
 
 }  // namespace platform::media

@@ -13,6 +13,7 @@ extern "C" {
 #include <mutex>
 
 #include "platform/file_system.h"
+#include "platform/memory.h"
 
 namespace platform::media {
 
@@ -42,6 +43,13 @@ void LogToDebugOutput(void* avcl, int level, const char* format, va_list args) {
 void RouteMediaLibraryLog() {
   static std::once_flag once;
   std::call_once(once, [] { av_log_set_callback(LogToDebugOutput); });
+}
+
+bool NoteOutOfMemory(int av_result, const char* what, bool* told) {
+  if (av_result != AVERROR(ENOMEM)) return false;
+  if (!*told) ReportOutOfMemory("%s", what);
+  *told = true;
+  return true;
 }
 
 int64_t StreamTimeOf(const AVStream* stream, int64_t timestamp, int64_t fallback) {
@@ -141,15 +149,15 @@ std::unique_ptr<MediaInput> MediaInput::OpenMemory(
 
 bool MediaInput::Open(std::string* why) {
   auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
-  if (buffer == nullptr) return false;
+  if (buffer == nullptr) return OutOfMemory(why);
   source_->io = avio_alloc_context(buffer, kIoBufferBytes, 0, source_.get(), &Source::Read, nullptr,
                                    &Source::Seek);
   if (source_->io == nullptr) {
     av_free(buffer);
-    return false;
+    return OutOfMemory(why);
   }
   format_ = avformat_alloc_context();
-  if (format_ == nullptr) return false;
+  if (format_ == nullptr) return OutOfMemory(why);
   format_->pb = source_->io;
   format_->flags |= AVFMT_FLAG_CUSTOM_IO;
   format_->probesize = kProbeBytes;
@@ -162,15 +170,23 @@ bool MediaInput::Open(std::string* why) {
   if (r < 0) {
     // avformat_open_input frees the context on failure.
     format_ = nullptr;
+    if (r == AVERROR(ENOMEM)) return OutOfMemory(why);
     if (why) *why = "not a media file the demuxers know";
     return false;
   }
   r = avformat_find_stream_info(format_, nullptr);
   if (r < 0) {
+    if (r == AVERROR(ENOMEM)) return OutOfMemory(why);
     if (why) *why = "its streams cannot be read";
     return false;
   }
   return true;
+}
+
+bool MediaInput::OutOfMemory(std::string* why) {
+  ReportOutOfMemory("opening a media file");
+  if (why) *why = "memory ran out";
+  return false;
 }
 
 int MediaInput::BestStream(int media_type) const {
@@ -189,16 +205,24 @@ AVCodecContext* MediaInput::OpenDecoder(int stream_index, std::string* why) cons
     return nullptr;
   }
   AVCodecContext* context = avcodec_alloc_context3(codec);
-  if (context == nullptr) return nullptr;
-  if (avcodec_parameters_to_context(context, stream->codecpar) < 0) {
+  if (context == nullptr) {
+    OutOfMemory(why);
+    return nullptr;
+  }
+  if (const int r = avcodec_parameters_to_context(context, stream->codecpar); r < 0) {
+    if (r == AVERROR(ENOMEM)) OutOfMemory(why);
     avcodec_free_context(&context);
     return nullptr;
   }
   context->thread_count = 1;
   context->max_pixels = static_cast<int64_t>(kMaxFrameSide) * kMaxFrameSide;
   context->pkt_timebase = stream->time_base;
-  if (avcodec_open2(context, codec, nullptr) < 0) {
-    if (why) *why = "its decoder refuses the stream";
+  if (const int r = avcodec_open2(context, codec, nullptr); r < 0) {
+    if (r == AVERROR(ENOMEM)) {
+      OutOfMemory(why);
+    } else if (why) {
+      *why = "its decoder refuses the stream";
+    }
     avcodec_free_context(&context);
     return nullptr;
   }
@@ -208,7 +232,11 @@ AVCodecContext* MediaInput::OpenDecoder(int stream_index, std::string* why) cons
 std::string ProbedFormatName(const uint8_t* data, size_t size) {
   RouteMediaLibraryLog();
   const size_t n = std::min<size_t>(size, 1 << 20);
-  std::vector<uint8_t> padded(n + AVPROBE_PADDING_SIZE, 0);
+  std::vector<uint8_t> padded;
+  if (!TryAllocate(n + AVPROBE_PADDING_SIZE, [&] { padded.assign(n + AVPROBE_PADDING_SIZE, 0); })) {
+    ReportOutOfMemory("a look at %zu bytes of a media file", n);
+    return "";
+  }
   if (n > 0) std::memcpy(padded.data(), data, n);
   AVProbeData probe{};
   probe.filename = "";

@@ -57,18 +57,26 @@ class MediaInput {
   struct Source;
   MediaInput() = default;
   bool Open(std::string* why);
+  // Says on stderr that memory ran out, gives that as the reason; false.
+  static bool OutOfMemory(std::string* why);
 
   std::unique_ptr<Source> source_;
   AVFormatContext* format_ = nullptr;
 };
 
 // The name of the demuxer FFmpeg's probe picks for these bytes (at most
-// their first megabyte is looked at), or "" when none.
+// their first megabyte is looked at), or "" when none (or when there is no
+// memory to look).
 std::string ProbedFormatName(const uint8_t* data, size_t size);
 
 // What FFmpeg logs goes to the debugger output (platform::DebugOutput), not
 // to stderr; installed once by every opener.
 void RouteMediaLibraryLog();
+
+// When an FFmpeg result says memory ran out, says so on stderr (once while
+// *told stays set: a decoder asks again on every frame). True for such a
+// result.
+bool NoteOutOfMemory(int av_result, const char* what, bool* told);
 
 // Stream time of a stream timestamp, in 100 ns units; `fallback` when the
 // timestamp is unknown.

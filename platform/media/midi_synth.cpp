@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #include "platform/audio/midi_file.h"
 #include "platform/file_system.h"
+#include "platform/memory.h"
 
 namespace platform::media {
 
@@ -50,6 +52,11 @@ bool IsReadableFile(const std::string& path) {
 }
 
 void LogFluidError(int level, const char* message, void*) {
+  // FluidSynth says so in these words when an allocation of its fails.
+  if (message != nullptr && std::strstr(message, "Out of memory") != nullptr) {
+    ReportOutOfMemory("FluidSynth");
+    return;
+  }
   std::string text = level == FLUID_PANIC ? "kesto: fluidsynth panic: " : "kesto: fluidsynth: ";
   text += message != nullptr ? message : "";
   text += "\n";
@@ -213,7 +220,10 @@ void MidiSynth::DeletePlayer() {
 bool MidiSynth::Start(const uint8_t* smf, size_t size, double from_seconds) {
   DeletePlayer();
   for (int channel = 0; channel < 16; ++channel) fluid_synth_all_notes_off(synth_, channel);
-  piece_.assign(smf, smf + size);
+  if (!TryAllocate(size, [&] { piece_.assign(smf, smf + size); })) {
+    ReportOutOfMemory("a MIDI piece of %zu bytes", size);
+    return false;
+  }
   limit_gain_ = 1.0f;
   player_ = new_fluid_player(synth_);
   if (player_ == nullptr) return false;

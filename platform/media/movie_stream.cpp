@@ -269,10 +269,9 @@ Result MovieStream::CreateSample(video::Surface* surface, StreamSample** out) {
     desc.width = w;
     desc.height = h;
     desc.has_format = true;
-    if (Failed(impl_->object->GetDisplayMode(nullptr, nullptr, &desc.format)) ||
-        Failed(impl_->object->CreateSurface(desc, &made))) {
-      return kErrFail;
-    }
+    if (Failed(impl_->object->GetDisplayMode(nullptr, nullptr, &desc.format))) return kErrFail;
+    // Out of memory (said on stderr) is passed on as it came.
+    if (const Result r = impl_->object->CreateSurface(desc, &made); Failed(r)) return r;
     surface = made;
   }
   if (surface->width() < w || surface->height() < h) {

@@ -105,7 +105,8 @@ class MovieStream {
   Result GetStopPosition(int64_t* stop);
   Result GetTimePerFrame(int64_t* time);
   // A sample on `surface`, or on a surface the stream makes in the display's
-  // format when null. The surface must hold the frame size.
+  // format when null (the display's kErrOutOfMemory when that surface cannot
+  // be allocated). The surface must hold the frame size.
   Result CreateSample(platform::video::Surface* surface, StreamSample** out);
 
   Result SetState(StreamState state);

@@ -7,6 +7,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/memory.h"
+
 namespace platform::media {
 
 namespace {
@@ -57,7 +59,11 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(std::unique_ptr<MediaInput> inp
   if (d->codec_ == nullptr) return nullptr;
   d->frame_ = av_frame_alloc();
   d->packet_ = av_packet_alloc();
-  if (d->frame_ == nullptr || d->packet_ == nullptr) return nullptr;
+  if (d->frame_ == nullptr || d->packet_ == nullptr) {
+    ReportOutOfMemory("a video decoder's frame");
+    if (why) *why = "memory ran out";
+    return nullptr;
+  }
   // Every other stream is skipped by the demuxer.
   for (unsigned i = 0; i < input->format()->nb_streams; ++i) {
     if (static_cast<int>(i) != d->stream_) input->format()->streams[i]->discard = AVDISCARD_ALL;
@@ -82,7 +88,10 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(std::unique_ptr<MediaInput> inp
 
 bool VideoDecoder::ReceiveFrame() {
   av_frame_unref(frame_);
-  if (avcodec_receive_frame(codec_, frame_) != 0) return false;
+  if (const int r = avcodec_receive_frame(codec_, frame_); r != 0) {
+    NoteOutOfMemory(r, "decoding a video frame", &told_out_of_memory_);
+    return false;
+  }
   const AVStream* stream = input_->format()->streams[stream_];
   const int64_t guess = next_guess_;
   frame_time_ = StreamTimeOf(stream, frame_->best_effort_timestamp, guess);
@@ -100,11 +109,15 @@ bool VideoDecoder::Next() {
     const int r = av_read_frame(input_->format(), packet_);
     if (r < 0) {
       // The end of the file: what the decoder still holds comes out now.
+      NoteOutOfMemory(r, "reading a movie", &told_out_of_memory_);
       draining_ = true;
       avcodec_send_packet(codec_, nullptr);
       continue;
     }
-    if (packet_->stream_index == stream_) avcodec_send_packet(codec_, packet_);
+    if (packet_->stream_index == stream_) {
+      NoteOutOfMemory(avcodec_send_packet(codec_, packet_), "decoding a video frame",
+                      &told_out_of_memory_);
+    }
     av_packet_unref(packet_);
   }
   ended_ = true;

@@ -62,6 +62,7 @@ class VideoDecoder {
   bool has_frame_ = false;
   bool draining_ = false;
   bool ended_ = false;
+  bool told_out_of_memory_ = false;
   int64_t frame_time_ = 0;
   int64_t next_guess_ = 0;
 };

@@ -153,12 +153,17 @@ Result DirectDraw::CreateSurface(const SurfaceDesc& desc, Surface** out) {
                 desc.back_buffer_count != 1 || (caps & kCapsSystemMemory))) {
     return kErrInvalidParams;
   }
-  Surface* s = new Surface(life_, this, desc, format, width, height, caps);
+  Surface* s = Surface::Create(life_, this, desc, format, width, height, caps);
+  if (s == nullptr) return kErrOutOfMemory;
   if (chain) {
     SurfaceDesc back_desc;
     const uint32_t back_caps =
         kCapsBackBuffer | kCapsFlip | kCapsComplex | kCapsVideoMemory | (caps & kCaps3DDevice);
-    s->back_ = new Surface(life_, this, back_desc, format, width, height, back_caps);
+    s->back_ = Surface::Create(life_, this, back_desc, format, width, height, back_caps);
+    if (s->back_ == nullptr) {
+      s->Release();
+      return kErrOutOfMemory;
+    }
     s->back_->front_ = s;
   }
   if (caps & kCapsPrimary) primary_ = s;

@@ -2,12 +2,14 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "platform/memory.h"
 #include "platform/video/surface.h"
 
 namespace platform::video {
@@ -94,7 +96,12 @@ void ConvertRows16(const uint8_t* first, size_t pitch, int width, int height, co
   thread_local std::vector<uint8_t> table;  // three bytes a value
   if (table.empty() || !SameFormat(table_format, pf)) {
     const ChannelLookup red(pf.red_mask), green(pf.green_mask), blue(pf.blue_mask);
-    table.resize(65536 * 3);
+    if (!TryAllocate(65536 * 3, [&] { table.resize(65536 * 3); })) {
+      // Slower, but the frame still comes out.
+      table.clear();
+      ConvertRows<2>(first, pitch, width, height, pf, out);
+      return;
+    }
     for (uint32_t v = 0; v < 65536; ++v) {
       table[v * 3] = red.Of(v);
       table[v * 3 + 1] = green.Of(v);
@@ -143,7 +150,13 @@ void CaptureRectInto(const Surface& surface, const Rect& visible, CapturedFrame*
   const Rect r = Intersect(visible, Rect{0, 0, surface.width(), surface.height()});
   f->width = r.Width();
   f->height = r.Height();
-  f->rgb.resize(static_cast<size_t>(f->width) * f->height * 3);
+  const size_t bytes = static_cast<size_t>(std::max(f->width, 0)) * std::max(f->height, 0) * 3;
+  if (!TryAllocate(bytes, [&] { f->rgb.resize(bytes); })) {
+    ReportOutOfMemory("a captured %dx%d frame (%zu bytes)", f->width, f->height, bytes);
+    f->width = f->height = 0;  // an empty capture, which no one writes
+    f->rgb.clear();
+    return;
+  }
   if (r.Empty()) return;
   ConvertPixels(FirstPixel(surface, r), static_cast<size_t>(surface.pitch()),
                 surface.bytes_per_pixel(), f->width, f->height, surface.format(), f->rgb.data());
@@ -196,7 +209,12 @@ void NullPresenter::Show(const Surface& surface, const Rect& visible) {
   raw_bytes_per_pixel_ = surface.bytes_per_pixel();
   raw_format_ = surface.format();
   const size_t row_bytes = static_cast<size_t>(raw_width_) * raw_bytes_per_pixel_;
-  raw_.resize(row_bytes * raw_height_);
+  const size_t bytes = row_bytes * std::max(raw_height_, 0);
+  if (!TryAllocate(bytes, [&] { raw_.resize(bytes); })) {
+    ReportOutOfMemory("a shown %dx%d frame (%zu bytes)", raw_width_, raw_height_, bytes);
+    raw_width_ = raw_height_ = 0;  // nothing kept of this frame
+    raw_.clear();
+  }
   for (int y = 0; y < raw_height_; ++y) {
     std::memcpy(raw_.data() + y * row_bytes,
                 FirstPixel(surface, r) + static_cast<size_t>(y) * surface.pitch(), row_bytes);
@@ -209,7 +227,13 @@ const CapturedFrame& NullPresenter::last_frame() const {
   if (!converted_) {
     last_.width = raw_width_;
     last_.height = raw_height_;
-    last_.rgb.resize(static_cast<size_t>(raw_width_) * raw_height_ * 3);
+    const size_t bytes = static_cast<size_t>(raw_width_) * raw_height_ * 3;
+    if (!TryAllocate(bytes, [&] { last_.rgb.resize(bytes); })) {
+      ReportOutOfMemory("a %dx%d frame in RGB (%zu bytes)", raw_width_, raw_height_, bytes);
+      last_.width = last_.height = 0;
+      last_.rgb.clear();
+      return last_;
+    }
     ConvertPixels(raw_.data(), static_cast<size_t>(raw_width_) * raw_bytes_per_pixel_,
                   raw_bytes_per_pixel_, raw_width_, raw_height_, raw_format_, last_.rgb.data());
     converted_ = true;

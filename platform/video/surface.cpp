@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "platform/clock.h"
+#include "platform/memory.h"
 #include "platform/video/direct_draw.h"
 #include "platform/video/display.h"
 #include "platform/video/display_registry.h"
@@ -90,13 +91,22 @@ class RowStretch {
       lead_ = std::min(count_, (factor_ - first % factor_) % factor_);
     } else {
       kind_ = kTable;
-      columns_.reserve(static_cast<size_t>(count_));
+      const size_t count = static_cast<size_t>(std::max(count_, 0));
+      if (!TryAllocate(count * sizeof(int), [&] { columns_.reserve(count); })) {
+        ReportOutOfMemory("a table of %zu columns for a stretched copy", count);
+        count_ = 0;
+        ok_ = false;
+        return;
+      }
       for (int i = 0; i < count_; ++i) {
         columns_.push_back(
             s.left + static_cast<int>(static_cast<int64_t>(first + i) * s.Width() / dst.Width()));
       }
     }
   }
+
+  // False when the column table could not be made.
+  bool ok() const { return ok_; }
 
   void Run(uint8_t* drow, const uint8_t* srow) const {
     switch (kind_) {
@@ -192,8 +202,16 @@ class RowStretch {
   int factor_ = 1;
   int first_source_ = 0;
   int lead_ = 0;
+  bool ok_ = true;
   std::vector<int> columns_;
 };
+
+// The pixels of a surface copied onto itself, read from a snapshot.
+bool TakeSnapshot(const std::vector<uint8_t>& pixels, std::vector<uint8_t>* snapshot) {
+  if (TryAllocate(pixels.size(), [&] { *snapshot = pixels; })) return true;
+  ReportOutOfMemory("a copy of a surface onto itself (%zu bytes)", pixels.size());
+  return false;
+}
 
 }  // namespace
 
@@ -208,11 +226,23 @@ Surface::Surface(std::shared_ptr<ObjectLife> owner, DirectDraw* object, const Su
       format_(format) {
   const int bpp = std::max(1, static_cast<int>(format.bits / 8));
   pitch_ = (width * bpp + 3) & ~3;
-  pixels_.assign(static_cast<size_t>(pitch_) * static_cast<size_t>(height), 0);
-  if ((caps_ & kCapsVideoMemory) && !(caps2_ & kCaps2TextureManage)) {
-    video_bytes_ = static_cast<uint32_t>(pixels_.size());
+}
+
+Surface* Surface::Create(std::shared_ptr<ObjectLife> owner, DirectDraw* object,
+                         const SurfaceDesc& desc, const PixelFormat& format, int width, int height,
+                         uint32_t caps) {
+  auto* s = new Surface(std::move(owner), object, desc, format, width, height, caps);
+  const size_t bytes = static_cast<size_t>(s->pitch_) * static_cast<size_t>(height);
+  if (!TryAllocate(bytes, [&] { s->pixels_.assign(bytes, 0); })) {
+    ReportOutOfMemory("a %dx%d surface (%zu bytes)", width, height, bytes);
+    delete s;
+    return nullptr;
   }
-  RegisterSurface(this, video_bytes_);
+  if ((s->caps_ & kCapsVideoMemory) && !(s->caps2_ & kCaps2TextureManage)) {
+    s->video_bytes_ = static_cast<uint32_t>(bytes);
+  }
+  RegisterSurface(s, s->video_bytes_);
+  return s;
 }
 
 Surface::~Surface() {
@@ -317,8 +347,10 @@ void Surface::DropOverlay(Surface* overlay) {
 
 const Surface& Surface::Composed(const Rect& visible) {
   if (!composed_) {
-    composed_ = new Surface(owner_, object_, SurfaceDesc{}, format_, width_, height_,
-                            kCapsOffscreenPlain | kCapsSystemMemory);
+    composed_ = Create(owner_, object_, SurfaceDesc{}, format_, width_, height_,
+                       kCapsOffscreenPlain | kCapsSystemMemory);
+    // Without memory for the composition the frame shows without overlays.
+    if (!composed_) return *this;
   }
   composed_->pixels_ = pixels_;
   const Rect shown = Intersect(visible, Rect{0, 0, width_, height_});
@@ -425,9 +457,10 @@ Result Surface::Blt(const Rect* dst_rect, Surface* src, const Rect* src_rect, ui
   // Nearest neighbour over the full destination rectangle; only the clipped
   // part is written. A copy onto itself reads from a snapshot.
   std::vector<uint8_t> snapshot;
-  if (src == this) snapshot = pixels_;
+  if (src == this && !TakeSnapshot(pixels_, &snapshot)) return kErrOutOfMemory;
   const int bpp = bytes_per_pixel();
   const RowStretch stretch(s, dst, target, bpp);
+  if (!stretch.ok()) return kErrOutOfMemory;
   const size_t row_bytes = static_cast<size_t>(target.Width()) * bpp;
   int last_sy = -1;
   for (int y = target.top; y < target.bottom; ++y) {
@@ -474,7 +507,7 @@ Result Surface::BltFast(int x, int y, Surface* src, const Rect* src_rect, uint32
   const uint32_t key = src->key_low_ & mask;
   const int bpp = bytes_per_pixel();
   std::vector<uint8_t> snapshot;
-  if (src == this) snapshot = pixels_;
+  if (src == this && !TakeSnapshot(pixels_, &snapshot)) return kErrOutOfMemory;
   for (int row = 0; row < h; ++row) {
     const uint8_t* srow = (src == this ? snapshot.data() + static_cast<size_t>(s.top + row) * pitch_
                                        : src->Row(s.top + row)) +

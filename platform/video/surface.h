@@ -16,8 +16,11 @@ struct ObjectLife;
 
 class Surface {
  public:
-  Surface(std::shared_ptr<ObjectLife> owner, DirectDraw* object, const SurfaceDesc& desc,
-          const PixelFormat& format, int width, int height, uint32_t caps);
+  // A surface with its pixels cleared to 0 and known to the display; null,
+  // with the line on stderr, when its pixels cannot be allocated.
+  static Surface* Create(std::shared_ptr<ObjectLife> owner, DirectDraw* object,
+                         const SurfaceDesc& desc, const PixelFormat& format, int width, int height,
+                         uint32_t caps);
   ~Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
@@ -95,6 +98,8 @@ class Surface {
 
  private:
   friend class DirectDraw;
+  Surface(std::shared_ptr<ObjectLife> owner, DirectDraw* object, const SurfaceDesc& desc,
+          const PixelFormat& format, int width, int height, uint32_t caps);
   Result Usable() const;
   size_t ByteSize() const { return pixels_.size(); }
   void ShowIfPrimary();

@@ -12,6 +12,8 @@ constexpr Result kOk = 0;
 constexpr Result kErrGeneric = static_cast<Result>(0x80004005u);
 constexpr Result kErrInvalidParams = static_cast<Result>(0x80070057u);
 constexpr Result kErrUnsupported = static_cast<Result>(0x80004001u);
+// The system could not give the memory a request needs.
+constexpr Result kErrOutOfMemory = static_cast<Result>(0x8007000Eu);
 constexpr Result kErrOutOfVideoMemory = static_cast<Result>(0x8876017Cu);
 constexpr Result kErrSurfaceLost = static_cast<Result>(0x887601C2u);
 constexpr Result kErrSurfaceBusy = static_cast<Result>(0x887601CCu);

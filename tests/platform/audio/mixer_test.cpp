@@ -4,11 +4,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/direct_sound.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_buffer.h"
+#include "platform/memory.h"
 
 namespace platform::audio {
 namespace {
@@ -233,6 +238,94 @@ TEST_F(MixerTest, RefusedFormatsAndTheWriteCursor) {
   b->GetCurrentPosition(&play, &write);
   EXPECT_EQ(2u, play);
   EXPECT_EQ((1 + 512) % 2 * 2u, write);
+}
+
+// Buffers and mixes that cannot get their memory. The mix runs on the
+// output's own thread, where an exception would end the program: without
+// memory it is silence, said once, and the next mix tries again.
+class MixerMemoryTest : public MixerTest {
+ protected:
+  void TearDown() override {
+    ResetAllocationFailuresForTesting();
+    MixerTest::TearDown();
+  }
+  // Renders on a thread of its own, as the output does.
+  static std::vector<int16_t> RenderOnAThread(int frames) {
+    std::vector<int16_t> out(2 * static_cast<size_t>(frames), 0x5555);
+    std::thread([&] { Mixer::Get().Render(out.data(), frames); }).join();
+    return out;
+  }
+};
+
+TEST_F(MixerMemoryTest, BufferDataAndLockCopiesThatCannotBeAllocatedAreRefused) {
+  const WaveFormat f = Pcm(2, 44100, 16);
+  BufferDesc desc;
+  desc.flags = 0x80E2;
+  desc.buffer_bytes = 1000;
+  desc.format = &f;
+  SoundBuffer* small = nullptr;
+  ASSERT_EQ(ds_->CreateSoundBuffer(&desc, &small, nullptr), kOk);
+  made_.push_back(small);
+  FailAllocationsFromForTesting(4000);
+  desc.buffer_bytes = 4000;
+  SoundBuffer* b = reinterpret_cast<SoundBuffer*>(1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(ds_->CreateSoundBuffer(&desc, &b, nullptr), kErrOutOfMemory);
+  EXPECT_EQ(b, nullptr);
+  // Its first lock needs a copy of the stretch locked.
+  FailAllocationsFromForTesting(500);
+  void *p1 = nullptr, *p2 = nullptr;
+  uint32_t n1 = 0, n2 = 0;
+  EXPECT_EQ(small->Lock(0, 1000, &p1, &n1, &p2, &n2, 0), kErrOutOfMemory);
+  EXPECT_NE(small->Unlock(p1, n1, p2, n2), kOk) << "a refused lock left the buffer locked";
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("kesto: memory ran out: a sound buffer of 4000 bytes\n"), std::string::npos);
+  EXPECT_NE(err.find("kesto: memory ran out: a locked stretch of a sound buffer (1000 bytes)\n"),
+            std::string::npos);
+}
+
+TEST_F(MixerMemoryTest, AMixWithoutMemoryOnTheOutputsThreadIsSilenceSaidOnce) {
+  SoundBuffer* b = Make(Pcm(2, 44100, 16), Stereo16(std::vector<int16_t>(2048, 1000)));
+  ASSERT_EQ(kOk, b->Play(0, 0, kPlayLooping));
+  // The mix sums 1024 frames in 8192 bytes.
+  FailAllocationsFromForTesting(8192);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RenderOnAThread(1024), std::vector<int16_t>(2048, 0));
+  EXPECT_EQ(RenderOnAThread(1024), std::vector<int16_t>(2048, 0));
+  ResetAllocationFailuresForTesting();
+  EXPECT_EQ(RenderOnAThread(1024), std::vector<int16_t>(2048, 1000)) << "the sound came back";
+  FailAllocationsFromForTesting(8192);
+  RenderOnAThread(1024);
+  const std::string line = "kesto: memory ran out: the sound mix; silence until memory is back\n";
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), line + line)
+      << "once for each time memory ran out";
+}
+
+// A voice whose own decoding cannot get memory is left out of that mix;
+// the others sound and it is asked again the next time.
+TEST_F(MixerMemoryTest, AVoiceThatRunsOutOfMemoryIsLeftOutOfThatMixOnly) {
+  struct Starved : PullSource {
+    int asked = 0;
+    bool MixInto(int32_t* accum, int frames, int) override {
+      if (++asked == 1) throw std::bad_alloc();
+      for (int i = 0; i < 2 * frames; ++i) accum[i] += 7;
+      return true;
+    }
+  } starved;
+  SoundBuffer* b = Make(Pcm(2, 44100, 16), Stereo16(std::vector<int16_t>(2048, 1000)));
+  ASSERT_EQ(kOk, b->Play(0, 0, kPlayLooping));
+  {
+    std::lock_guard lock(Mixer::Get().mutex());
+    Mixer::Get().AddSourceLocked(&starved);
+  }
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RenderOnAThread(64), std::vector<int16_t>(128, 1000));
+  EXPECT_EQ(RenderOnAThread(64), std::vector<int16_t>(128, 1007));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kesto: memory ran out: a voice of the sound mix; silence until memory is back\n");
+  EXPECT_EQ(starved.asked, 2);
+  std::lock_guard lock(Mixer::Get().mutex());
+  Mixer::Get().RemoveSourceLocked(&starved);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "platform/memory.h"
 
 namespace {
 
@@ -140,6 +143,22 @@ TEST(PackedDib, SectionsTakeDrawingsStraightOrMirrored) {
   EXPECT_EQ(StretchDibToSection(wide.get(), 0, 0, 1, 1, 2, 0, 2, 1, dib), 0);
   EXPECT_FALSE(DibSection::Create(0, 1, 24, nullptr));
   EXPECT_FALSE(DibSection::Create(1, 1, 8, nullptr));
+}
+
+// A section or a decoded bitmap the memory left cannot hold is refused like
+// one of a size that cannot be drawn, with a line on stderr.
+TEST(PackedDib, WhatCannotBeAllocatedIsRefused) {
+  const std::vector<uint8_t> data = {3, 0, 0, 0, 1, 2, 0, 0};
+  platform::FailAllocationsFromForTesting(16);
+  ::testing::internal::CaptureStderr();
+  std::vector<uint32_t> pixels;
+  EXPECT_FALSE(DecodePackedDib(Dib(2, 2, 8, kBiRgb, data), &pixels));
+  EXPECT_FALSE(DibSection::Create(64, 64, 24, nullptr));
+  platform::ResetAllocationFailuresForTesting();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kesto: memory ran out: a 2x2 bitmap (16 bytes)\n"
+            "kesto: memory ran out: a 64x64 DIB section (12288 bytes)\n");
+  EXPECT_TRUE(DecodePackedDib(Dib(2, 2, 8, kBiRgb, data), &pixels));
 }
 
 }  // namespace

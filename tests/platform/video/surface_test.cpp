@@ -1,8 +1,10 @@
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <vector>
 
+#include "platform/memory.h"
 #include "support/scoped_temp_dir.h"
 #include "video_fixture.h"
 
@@ -334,6 +336,87 @@ TEST_F(SurfaceTest, CapturedFrameIsWrittenAsPng) {
   EXPECT_EQ(std::memcmp(magic, "\x89PNG\r\n\x1a\n", 8), 0);
   EXPECT_FALSE(WritePng(f, (dir.path() / "missing" / "x.png").string()));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+  s->Release();
+}
+
+// Pixels, snapshots and stretch tables that cannot be allocated: the call
+// fails with out of memory, said on stderr, and nothing changes.
+class SurfaceMemoryTest : public VideoTest {
+ protected:
+  void TearDown() override {
+    ResetAllocationFailuresForTesting();
+    VideoTest::TearDown();
+  }
+};
+
+TEST_F(SurfaceMemoryTest, ASurfaceWhosePixelsCannotBeAllocatedIsRefused) {
+  uint32_t total = 0, free_before = 0, free_after = 0;
+  dd_->GetAvailableVidMem(&total, &free_before);
+  FailAllocationsFromForTesting(64 * 64 * 2);
+  SurfaceDesc d;
+  d.caps = kCapsOffscreenPlain;
+  d.width = d.height = 64;
+  d.has_format = true;
+  d.format = Format565();
+  Surface* s = nullptr;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(dd_->CreateSurface(d, &s), kErrOutOfMemory);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kesto: memory ran out: a 64x64 surface (8192 bytes)\n");
+  EXPECT_EQ(s, nullptr);
+  dd_->GetAvailableVidMem(&total, &free_after);
+  EXPECT_EQ(free_after, free_before) << "the refused surface holds video memory";
+  d.width = d.height = 32;
+  ASSERT_EQ(dd_->CreateSurface(d, &s), kOk);
+  s->Release();
+}
+
+TEST_F(SurfaceMemoryTest, CopiesThatNeedRoomOfTheirOwnAreRefusedAndChangeNothing) {
+  Surface* a = Plain(64, 64, Format565());
+  Surface* b = Plain(64, 64, Format565());
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) a->WritePixel(x, y, static_cast<uint32_t>(x * 64 + y));
+  const CapturedFrame before = CaptureRect(*a, Rect{0, 0, 64, 64});
+  const Rect left{0, 0, 32, 64}, right{32, 0, 64, 64}, wide{0, 0, 64, 64}, narrow{0, 0, 21, 64};
+  struct Case {
+    const char* what;
+    std::function<Result()> copy;
+  } cases[] = {
+      {"Blt onto itself", [&] { return a->Blt(&right, a, &left, 0, 0); }},
+      {"BltFast onto itself", [&] { return a->BltFast(32, 0, a, &left, 0); }},
+      {"Blt stretched by 64/21", [&] { return a->Blt(&wide, b, &narrow, 0, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Below the surface's 8192 bytes and a column table of 64.
+    FailAllocationsFromForTesting(200);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(c.copy(), kErrOutOfMemory);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("kesto: memory ran out: "),
+              std::string::npos);
+    ResetAllocationFailuresForTesting();
+    EXPECT_EQ(CaptureRect(*a, Rect{0, 0, 64, 64}).rgb, before.rgb);
+  }
+  a->Release();
+  b->Release();
+}
+
+// A frame the display cannot keep is left out; the program goes on.
+TEST_F(SurfaceMemoryTest, AFrameThatCannotBeKeptOrCapturedIsLeftOut) {
+  Surface* s = Plain(20, 10, Format565());
+  NullPresenter presenter;
+  FailAllocationsFromForTesting(100);
+  ::testing::internal::CaptureStderr();
+  presenter.Show(*s, Rect{0, 0, 20, 10});
+  const CapturedFrame f = CaptureRect(*s, Rect{0, 0, 20, 10});
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(presenter.shown(), 1u);
+  EXPECT_EQ(presenter.last_frame().width, 0);
+  EXPECT_EQ(f.width, 0);
+  EXPECT_TRUE(f.rgb.empty());
+  EXPECT_NE(err.find("kesto: memory ran out: a shown 20x10 frame (400 bytes)"), std::string::npos);
+  EXPECT_NE(err.find("kesto: memory ran out: a captured 20x10 frame (600 bytes)"),
+            std::string::npos);
   s->Release();
 }
 
