@@ -13,6 +13,8 @@
 #include <cstring>
 #include <set>
 
+#include "platform/memory.h"
+
 namespace platform {
 namespace {
 
@@ -161,8 +163,11 @@ int ReadWholeFile(const char* path, size_t max_bytes, std::vector<uint8_t>* byte
     error = errno;
   } else if (static_cast<uint64_t>(size) > max_bytes) {
     error = EFBIG;
+  } else if (!TryAllocate(static_cast<size_t>(size),
+                          [&] { bytes->resize(static_cast<size_t>(size)); })) {
+    error = ENOMEM;
+    ReportOutOfMemory("the file %s (%lld bytes)", path, static_cast<long long>(size));
   } else {
-    bytes->resize(static_cast<size_t>(size));
     const int64_t got = ReadFileBytes(fd, bytes->data(), bytes->size());
     if (got < 0) {
       error = errno != 0 ? errno : EIO;

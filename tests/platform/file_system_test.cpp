@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory.h"
 #include "support/scoped_temp_dir.h"
 
 namespace {
@@ -87,6 +88,21 @@ TEST(FileSystemTest, WholeFileReadsTellEveryFailureApart) {
   platform::CloseFile(fd);
   platform::FailReadsForTesting("", 0);
   EXPECT_EQ(platform::ReadWholeFile(dir.file("track.mp3").c_str(), 100, &bytes), 0);
+
+  // No memory left for the file: a failed read like any other, said on
+  // stderr, and its descriptor closed.
+  const int before = platform::OpenFileForRead(dir.file("track.mp3").c_str());
+  platform::CloseFile(before);
+  platform::FailAllocationsFromForTesting(10);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(platform::ReadWholeFile(dir.file("track.mp3").c_str(), 100, &bytes), ENOMEM);
+  const std::string said = testing::internal::GetCapturedStderr();
+  platform::ResetAllocationFailuresForTesting();
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_NE(said.find("kesto: memory ran out: the file "), std::string::npos) << said;
+  const int after = platform::OpenFileForRead(dir.file("track.mp3").c_str());
+  EXPECT_EQ(after, before) << "the descriptor of the failed read was left open";
+  platform::CloseFile(after);
   ::alarm(0);
 }
 
