@@ -153,7 +153,8 @@ int64_t ReadFileBytes(int fd, void* dest, size_t bytes) {
   return static_cast<int64_t>(done);
 }
 
-int ReadWholeFile(const char* path, size_t max_bytes, std::vector<uint8_t>* bytes) {
+int ReadWholeFile(const char* path, size_t max_bytes, std::vector<uint8_t>* bytes,
+                  const char* kind) {
   bytes->clear();
   const int fd = OpenFileForRead(path);
   if (fd < 0) return errno != 0 ? errno : EIO;
@@ -166,7 +167,7 @@ int ReadWholeFile(const char* path, size_t max_bytes, std::vector<uint8_t>* byte
   } else if (!TryAllocate(static_cast<size_t>(size),
                           [&] { bytes->resize(static_cast<size_t>(size)); })) {
     error = ENOMEM;
-    ReportOutOfMemory("the file %s (%lld bytes)", path, static_cast<long long>(size));
+    ReportOutOfMemory("the %s %s (%lld bytes)", kind, path, static_cast<long long>(size));
   } else {
     const int64_t got = ReadFileBytes(fd, bytes->data(), bytes->size());
     if (got < 0) {

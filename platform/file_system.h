@@ -27,8 +27,10 @@ int64_t ReadFileBytes(int fd, void* dest, size_t bytes);
 // Returns 0, or the cause as an errno value: ENOENT missing, EISDIR a folder,
 // EINVAL not a regular file (a FIFO, a device), EFBIG larger than
 // `max_bytes` (a size no real file of its kind reaches: reading it would only
-// exhaust memory), or the error of the open or of a read.
-int ReadWholeFile(const char* path, size_t max_bytes, std::vector<uint8_t>* bytes);
+// exhaust memory), or the error of the open or of a read. ENOMEM when there
+// is no memory for it, said on stderr naming it "the <kind> <path>".
+int ReadWholeFile(const char* path, size_t max_bytes, std::vector<uint8_t>* bytes,
+                  const char* kind = "file");
 // The cause ReadWholeFile or OpenFileForRead gave, in words.
 std::string FileErrorText(int error);
 // Moves the offset to `position` from the start; false when refused.

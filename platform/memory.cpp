@@ -51,14 +51,9 @@ void WriteToStderr(const char* text, size_t length) {
   std::abort();
 }
 
-// Before main, so the game's own start (ahead of the library's) is covered.
-[[maybe_unused]] const bool g_installed_before_main = (InstallOutOfMemoryExit(), true);
-
 }  // namespace
 
-bool AllocationAllowed(size_t bytes) {
-  return bytes < g_fail_from.load(std::memory_order_relaxed);
-}
+bool AllocationAllowed(size_t bytes) { return bytes < g_fail_from.load(std::memory_order_relaxed); }
 
 void* AllocateBlock(size_t bytes) {
   if (!AllocationAllowed(bytes)) return nullptr;

@@ -45,7 +45,8 @@ void ReportOutOfMemory(const char* format, ...) __attribute__((format(printf, 1,
 // "kesto: memory ran out; the program ends" on stderr and status 255,
 // without unwinding or exit handlers (saved files are always whole on
 // disk). Any other uncaught exception keeps the default: the message and
-// abort. Installed before main as well; calling it again changes nothing.
+// abort. PrepareProcess (process_start.h) installs it, before main as well;
+// calling it again changes nothing.
 void InstallOutOfMemoryExit();
 
 // Tests: requests of at least `bytes` made through this file fail until

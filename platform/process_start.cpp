@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/memory.h"
+
 namespace platform {
 
 void PrepareProcess() {
@@ -21,6 +23,7 @@ void PrepareProcess() {
   }
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+  InstallOutOfMemoryExit();
 }
 
 namespace {

@@ -12,7 +12,9 @@ namespace platform {
 // there. Ignores SIGPIPE and SIGXFSZ to the end of the process: a write to
 // a pipe whose reader has gone fails with EPIPE, and one past a file-size
 // limit with EFBIG, each reported as any failed write is. A signal the
-// parent set to be ignored stays so; nothing is given back.
+// parent set to be ignored stays so; nothing is given back. An allocation
+// failure no one catches ends the program with a line and status 255
+// (InstallOutOfMemoryExit, memory.h).
 void PrepareProcess();
 
 }  // namespace platform

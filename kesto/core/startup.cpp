@@ -29,7 +29,6 @@
 #include "platform/clock.h"
 #include "platform/input/input_devices.h"
 #include "platform/input/key_codes.h"
-#include "platform/memory.h"
 #include "platform/quit_signals.h"
 #include "platform/video/display.h"
 #include "platform/video/presenter.h"
@@ -277,7 +276,6 @@ int RunStartupSequence() {
   // Before the log's first line: under a file-size limit a write past it
   // must fail, not end the program.
   platform::InstallQuitSignalHandlers();
-  platform::InstallOutOfMemoryExit();
   if (!getcwd(s.kept.log_folder_path, sizeof s.kept.log_folder_path)) {
     s.kept.log_folder_path[0] = '\0';
   }

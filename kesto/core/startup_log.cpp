@@ -2,8 +2,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
-#include <new>
 #include <string>
 
 #include "core/app_log.h"
@@ -31,23 +29,10 @@ void CoreLog(const char* text) {
 void CoreLogFormat(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  try {
-    // Never cut: a line may carry a whole path.
-    std::string line = FormatToString(format, args);
-    // A formatted message is always a whole line.
-    if (line.empty() || line.back() != '\n') line += '\n';
-    WriteLog(line.c_str());
-  } catch (const std::bad_alloc&) {
-    // Out of memory, cut to the fixed buffer, rather than lost.
-    char line[1026];
-    std::vsnprintf(line, 1024, format, again);
-    const size_t n = std::strlen(line);
-    if (n == 0 || line[n - 1] != '\n') std::memcpy(line + n, "\n", 2);
-    WriteLog(line);
-  }
-  va_end(again);
+  // Never cut (a line may carry a whole path), and always a whole line.
+  std::string whole;
+  LogCutBuffer cut;
+  WriteLog(FormatLogMessage(format, args, LogLineEnd::kLineFeedIfMissing, &whole, cut));
   va_end(args);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 void CopyText(char* dest, const char* src) { std::memmove(dest, src, std::strlen(src) + 1); }
 
@@ -86,6 +87,33 @@ std::string FormatToString(const char* format, va_list args) {
   std::string text(static_cast<size_t>(length), '\0');
   if (std::vsnprintf(text.data(), text.size() + 1, format, args) < 0) return {};
   return text;
+}
+
+namespace {
+
+bool WantsLineFeed(const char* text, size_t length, LogLineEnd end) {
+  if (end == LogLineEnd::kLineFeed) return true;
+  return end == LogLineEnd::kLineFeedIfMissing && (length == 0 || text[length - 1] != '\n');
+}
+
+}  // namespace
+
+const char* FormatLogMessage(const char* format, va_list args, LogLineEnd end, std::string* whole,
+                             LogCutBuffer& cut) {
+  va_list again;
+  va_copy(again, args);
+  try {
+    *whole = FormatToString(format, args);
+    if (WantsLineFeed(whole->data(), whole->size(), end)) *whole += '\n';
+    va_end(again);
+    return whole->c_str();
+  } catch (const std::bad_alloc&) {
+  }
+  std::vsnprintf(cut, sizeof cut - 1, format, again);
+  va_end(again);
+  const size_t length = std::strlen(cut);
+  if (WantsLineFeed(cut, length, end)) std::memcpy(cut + length, "\n", 2);
+  return cut;
 }
 
 int FormatText(char* dest, size_t dest_size, const char* format, ...) {

@@ -44,6 +44,17 @@ int FormatText(char* dest, size_t dest_size, const char* format, ...)
 // paths); "" when the format cannot be formatted.
 std::string FormatToString(const char* format, va_list args);
 
+// How a log message ends: as formatted, with a line feed when it has none,
+// or with one always.
+enum class LogLineEnd { kAsFormatted, kLineFeedIfMissing, kLineFeed };
+// A log message formatted whole into `whole` (FormatToString), then ended.
+// When memory runs out on the way it is formatted into `cut` instead, at
+// most 1023 characters and its line end: such a message most often reports
+// that very shortage, and must not be lost to it. Returns the text.
+using LogCutBuffer = char[1025];
+const char* FormatLogMessage(const char* format, va_list args, LogLineEnd end, std::string* whole,
+                             LogCutBuffer& cut);
+
 // Drops a cp932 lead byte left without its trail byte at the end of a text
 // (where a length cut fell inside a two-byte character), so a glyph walk never
 // takes the terminator for a trail byte. Returns the new length.

@@ -22,12 +22,31 @@ constexpr size_t kKeptLines = 4096;
 // progress message ending in a blank ("... "), whose result follows on the
 // same line; any other message gets its own line, ended here rather than by
 // the formatted log, which would cut a long path at 1023 characters.
-void WriteToAppLog(const std::string& text) {
-  if (text.empty()) return;
-  if (text.back() == '\n' || text.back() == ' ') {
-    WriteLog(text.c_str());
-  } else {
-    WriteLog((text + '\n').c_str());
+void WriteToAppLog(const char* text) {
+  const size_t length = std::strlen(text);
+  if (length == 0) return;
+  if (text[length - 1] == '\n' || text[length - 1] == ' ') {
+    WriteLog(text);
+    return;
+  }
+  try {
+    WriteLog((std::string(text, length) + '\n').c_str());
+  } catch (const std::bad_alloc&) {
+    WriteLog(text);
+    WriteLog("\n");
+  }
+}
+
+// The recent lines, for the host and the tests; out of memory they go
+// without this one.
+void KeepLine(const char* text) {
+  try {
+    std::string line(static_cast<size_t>(g_indent), '\t');
+    line += text;
+    if (g_lines.size() >= kKeptLines) g_lines.erase(g_lines.begin());
+    g_lines.push_back(line);
+    if (g_host.log) g_host.log(line);
+  } catch (const std::bad_alloc&) {
   }
 }
 }  // namespace
@@ -43,27 +62,12 @@ void ResetGraphicsHost() {
 void GfxLog(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  try {
-    const std::string text = FormatToString(format, args);
-    std::string line(static_cast<size_t>(g_indent), '\t');
-    line += text;
-    if (g_lines.size() >= kKeptLines) g_lines.erase(g_lines.begin());
-    g_lines.push_back(line);
-    if (g_host.log) g_host.log(line);
-    WriteToAppLog(text);
-  } catch (const std::bad_alloc&) {
-    // Most messages then report that very shortage: the log still gets
-    // them, cut to the fixed buffer.
-    char text[1026];
-    std::vsnprintf(text, 1024, format, again);
-    const size_t n = std::strlen(text);
-    if (n > 0 && text[n - 1] != '\n' && text[n - 1] != ' ') std::memcpy(text + n, "\n", 2);
-    WriteLog(text);
-  }
-  va_end(again);
+  std::string whole;
+  LogCutBuffer cut;
+  const char* text = FormatLogMessage(format, args, LogLineEnd::kAsFormatted, &whole, cut);
   va_end(args);
+  KeepLine(text);
+  WriteToAppLog(text);
 }
 
 void GfxLogIndent(int delta) {

@@ -3,8 +3,6 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
-#include <new>
 #include <string>
 
 #include "core/app_log.h"
@@ -57,21 +55,10 @@ void SoundLog(const char* text) { Host().log(text); }
 void SoundLogFormat(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  try {
-    // Never cut: a line may carry a whole path.
-    std::string line = FormatToString(format, args);
-    line += '\n';
-    Host().log(line.c_str());
-  } catch (const std::bad_alloc&) {
-    // Out of memory, cut to the fixed buffer, rather than lost.
-    char line[1024];
-    std::vsnprintf(line, sizeof line - 1, format, again);
-    std::strcat(line, "\n");
-    Host().log(line);
-  }
-  va_end(again);
+  // Never cut: a line may carry a whole path.
+  std::string whole;
+  LogCutBuffer cut;
+  Host().log(FormatLogMessage(format, args, LogLineEnd::kLineFeed, &whole, cut));
   va_end(args);
 }
 

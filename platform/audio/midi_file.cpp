@@ -7,7 +7,6 @@
 #include <map>
 
 #include "platform/file_system.h"
-#include "platform/memory.h"
 
 namespace platform::audio {
 
@@ -187,24 +186,11 @@ bool MidiTickAtSeconds(const uint8_t* smf, size_t size, double seconds, uint64_t
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-  // Room for the whole file first, so a file that does not fit in the memory
-  // left is said to be that, and the read itself needs no more.
-  const int fd = platform::OpenFileForRead(path.c_str());
-  if (fd >= 0) {
-    const int64_t size = platform::FileSizeOf(fd);
-    platform::CloseFile(fd);
-    if (size > 0 && static_cast<uint64_t>(size) <= kMaxMusicFileBytes &&
-        !TryAllocate(static_cast<size_t>(size),
-                     [&] { bytes->reserve(static_cast<size_t>(size)); })) {
-      ReportOutOfMemory("the music file %s (%lld bytes)", path.c_str(),
-                        static_cast<long long>(size));
-      return false;
-    }
-  }
-  const int error = platform::ReadWholeFile(path.c_str(), kMaxMusicFileBytes, bytes);
+  const int error = platform::ReadWholeFile(path.c_str(), kMaxMusicFileBytes, bytes, "music file");
   if (error == 0) return true;
-  // A missing track is the library's to report; anything else names its cause.
-  if (error != ENOENT) {
+  // A missing track is the library's to report, and a file that does not fit
+  // in memory was said to be that; anything else names its cause.
+  if (error != ENOENT && error != ENOMEM) {
     std::fprintf(stderr, "kesto: music file %s: cannot be read (%s)\n", path.c_str(),
                  platform::FileErrorText(error).c_str());
   }
