@@ -1,11 +1,12 @@
 // Runs the real program headless in a folder of the test's, the way CI and
-// unattended checks do, with a bound on real time.
+// unattended checks do, with a bound on real time that only a hang reaches.
 #pragma once
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,11 +18,32 @@
 
 namespace program_run {
 
+// Ceilings on real time. The tests run beside other work: on a machine
+// with twice as many busy processes as processors the program starts, runs
+// its frames and ends several times slower than on an idle one, and the
+// kernel may run the last of its threads (a nice-19 one, such as Mesa's
+// shader cache thread) seconds after the rest have ended, holding back the
+// end of the process. A test waits for the event it expects; only a hang
+// reaches these.
+//
+// From an event (a signal, a lost display, a start that must fail) to the
+// program's end.
+inline constexpr int kEndCeilingSeconds = 60;
+// A run of a few hundred frames, or its way to a point in it.
+inline constexpr int kRunCeilingSeconds = 120;
+
 // The program built beside the tests (they run in the build's tests
 // folder); empty when it was not built.
 inline std::string ProgramPath() {
   const std::filesystem::path p = std::filesystem::current_path() / ".." / "game" / "halcyris";
   return std::filesystem::exists(p) ? std::filesystem::canonical(p).string() : std::string();
+}
+
+// Seconds on the monotonic clock, for ceilings on real time.
+inline double MonotonicSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 inline std::string ReadFile(const std::string& path) {
@@ -36,6 +58,10 @@ struct Result {
   int signal = 0;      // the signal that ended it, 0 when none did
   bool timed_out = false;
   std::string err;  // what it wrote on stderr
+  double seconds = 0;  // from the call to Wait to the end (or to the kill)
+  // From the call to Wait until stderr first held Wait's `watch` text;
+  // -1 when it never did.
+  double seconds_to_watch = -1;
 };
 
 // What a program inherits from the one that starts it besides its
@@ -109,13 +135,22 @@ inline pid_t Start(const std::string& program, const std::string& dir,
   return pid;
 }
 
-// Waits for a program Start began, killing it after `max_seconds`.
-inline Result Wait(pid_t pid, const std::string& dir, int max_seconds = 120) {
+// Waits for a program Start began, killing it after `max_seconds`. With a
+// `watch` text, notes when it first showed on the program's stderr.
+inline Result Wait(pid_t pid, const std::string& dir, int max_seconds = kRunCeilingSeconds,
+                   const std::string& watch = "") {
+  const double start = MonotonicSeconds();
+  const auto since_start = [start] { return MonotonicSeconds() - start; };
+  const std::string err_path = dir + "/stderr.txt";
   Result r;
   int status = 0;
   bool killed = false;
-  for (int waited_ms = 0; waitpid(pid, &status, WNOHANG) == 0; waited_ms += 20) {
-    if (waited_ms > max_seconds * 1000) {
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (!watch.empty() && r.seconds_to_watch < 0 &&
+        ReadFile(err_path).find(watch) != std::string::npos) {
+      r.seconds_to_watch = since_start();
+    }
+    if (since_start() > max_seconds) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
       killed = true;
@@ -123,10 +158,14 @@ inline Result Wait(pid_t pid, const std::string& dir, int max_seconds = 120) {
     }
     usleep(20000);
   }
+  r.seconds = since_start();
   r.timed_out = killed;
   if (!killed && WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
   if (!killed && WIFSIGNALED(status)) r.signal = WTERMSIG(status);
-  r.err = ReadFile(dir + "/stderr.txt");
+  r.err = ReadFile(err_path);
+  if (!watch.empty() && r.seconds_to_watch < 0 && r.err.find(watch) != std::string::npos) {
+    r.seconds_to_watch = r.seconds;
+  }
   return r;
 }
 
@@ -139,18 +178,20 @@ inline bool Running(pid_t pid) {
 }
 
 // Waits until the log in `dir` holds `text`; false when the program ended
-// first or a minute passed.
-inline bool WaitForLogLine(pid_t pid, const std::string& dir, const std::string& text) {
-  for (int waited_ms = 0; waited_ms < 60000 && Running(pid); waited_ms += 20) {
+// first or `max_seconds` passed.
+inline bool WaitForLogLine(pid_t pid, const std::string& dir, const std::string& text,
+                           int max_seconds = kRunCeilingSeconds) {
+  const double deadline = MonotonicSeconds() + max_seconds;
+  while (Running(pid) && MonotonicSeconds() < deadline) {
     if (ReadFile(dir + "/AppLog.txt").find(text) != std::string::npos) return true;
     usleep(20000);
   }
-  return false;
+  return ReadFile(dir + "/AppLog.txt").find(text) != std::string::npos;
 }
 
 // Start and Wait in one.
 inline Result Run(const std::string& program, const std::string& dir,
-                  const std::vector<std::string>& env, int max_seconds = 120) {
+                  const std::vector<std::string>& env, int max_seconds = kRunCeilingSeconds) {
   return Wait(Start(program, dir, env), dir, max_seconds);
 }
 

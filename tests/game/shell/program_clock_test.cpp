@@ -45,8 +45,7 @@ TEST(ProgramClockTest, PlaysAndEndsWhereverTheMillisecondClockStands) {
     const auto r = program_run::Run(
         program, dir.path().string(),
         {"KESTO_CLOCK_OFFSET_MS=" + std::to_string(OffsetPuttingTheClockAt(c.clock_at_start)),
-         "KESTO_QUIT_AFTER_FRAMES=260", "KESTO_INPUT_SCRIPT=" + dir.file("script.txt")},
-        90);
+         "KESTO_QUIT_AFTER_FRAMES=260", "KESTO_INPUT_SCRIPT=" + dir.file("script.txt")});
     EXPECT_EQ(r.exit_code, 0) << r.err;
     const std::string log = program_run::ReadFile(dir.file("AppLog.txt"));
     EXPECT_NE(log.find("mp3_truth.mp3 の演奏に失敗しました"), std::string::npos)

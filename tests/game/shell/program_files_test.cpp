@@ -105,7 +105,7 @@ TEST(ProgramFilesTest, UnderAFileSizeLimitASaveFailsAndPlayGoesOn) {
   const pid_t pid = program_run::Start(program, dir.path().string(),
                                        {"KESTO_QUIT_AFTER_FRAMES=120"},
                                        {.file_size_limit = kLimit});
-  const auto r = program_run::Wait(pid, dir.path().string(), 120);
+  const auto r = program_run::Wait(pid, dir.path().string());
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.err.find("file/score.dat: not saved"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;

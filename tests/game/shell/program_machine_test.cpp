@@ -116,8 +116,8 @@ TEST_F(ProgramMachineTest, WithoutADisplayItSaysSoAndEndsBeforeAnySave) {
     std::vector<std::string> env = c.env;
     env.push_back(LeakSuppressions());
     const pid_t pid = program_run::Start(program_, Dir(), env, {.unset_env = c.unset});
-    const auto r = program_run::Wait(pid, Dir(), 10);
-    EXPECT_FALSE(r.timed_out) << "still running without a display";
+    const auto r = program_run::Wait(pid, Dir(), program_run::kEndCeilingSeconds);
+    EXPECT_FALSE(r.timed_out) << "still running " << r.seconds << " s without a display";
     EXPECT_EQ(r.signal, 0);
     EXPECT_NE(r.exit_code, 0) << r.err;
     EXPECT_NE(r.err.find("kesto: no display: "), std::string::npos) << r.err;
@@ -133,7 +133,7 @@ TEST(ProgramMachineFolderTest, StartedOutsideItsRunFolderItSaysWhereAndCreatesNo
   const std::string dir = elsewhere.path().string();
   const pid_t pid =
       program_run::Start(program, dir, {"KESTO_QUIT_AFTER_FRAMES=5"}, {.run_folder = false});
-  const auto r = program_run::Wait(pid, dir, 10);
+  const auto r = program_run::Wait(pid, dir, program_run::kEndCeilingSeconds);
   EXPECT_EQ(r.exit_code, 1) << r.err;
   EXPECT_NE(r.err.find("halcyris: " + dir + " holds none of the game's data folders"),
             std::string::npos)
@@ -151,7 +151,7 @@ TEST_F(ProgramMachineTest, StderrAPipeWhoseReaderIsGoneFailsItsWritesAndPlayGoes
   const pid_t pid =
       program_run::Start(program_, Dir(), {"KESTO_DEBUG_OUTPUT=1", "KESTO_QUIT_AFTER_FRAMES=60"},
                          {.stderr_reader_gone = true});
-  const auto r = program_run::Wait(pid, Dir(), 120);
+  const auto r = program_run::Wait(pid, Dir());
   EXPECT_EQ(r.signal, 0) << "ended by signal " << r.signal;
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(Log().find(kOrderlyEnd), std::string::npos);
@@ -162,7 +162,7 @@ TEST_F(ProgramMachineTest, WithStdoutAndStderrClosedNoFileTakesTheirPlace) {
   const pid_t pid =
       program_run::Start(program_, Dir(), {"KESTO_DEBUG_OUTPUT=1", "KESTO_QUIT_AFTER_FRAMES=60"},
                          {.std_streams_closed = true});
-  const auto r = program_run::Wait(pid, Dir(), 120);
+  const auto r = program_run::Wait(pid, Dir());
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(Log().find(kOrderlyEnd), std::string::npos);
@@ -209,7 +209,9 @@ class XServer {
     std::string number;
     pollfd p{ends[0], POLLIN, 0};
     char c = 0;
-    while (number.size() < 8 && poll(&p, 1, 20000) == 1 && read(ends[0], &c, 1) == 1 && c != '\n') {
+    const int ceiling_ms = program_run::kEndCeilingSeconds * 1000;
+    while (number.size() < 8 && poll(&p, 1, ceiling_ms) == 1 && read(ends[0], &c, 1) == 1 &&
+           c != '\n') {
       number += c;
     }
     if (c == '\n' && !number.empty()) display_ = ":" + number;
@@ -222,12 +224,21 @@ class XServer {
   XServer& operator=(const XServer&) = delete;
 
   const std::string& display() const { return display_; }
-  // Ends the server and waits for it; a killed server leaves its lock and
-  // socket behind, which are removed.
+  // Ends the server and waits for it (one that outlives the ceiling is
+  // killed); a killed server leaves its lock and socket behind, which are
+  // removed.
   void Kill(int sig) {
     if (pid_ <= 0) return;
     kill(pid_, sig);
-    waitpid(pid_, nullptr, 0);
+    const double deadline = program_run::MonotonicSeconds() + program_run::kEndCeilingSeconds;
+    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+      if (program_run::MonotonicSeconds() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        break;
+      }
+      usleep(10000);
+    }
     pid_ = -1;
     if (!display_.empty()) {
       const std::string n = display_.substr(1);
@@ -241,6 +252,15 @@ class XServer {
   pid_t pid_ = -1;
   std::string display_;
 };
+
+// How soon, after the server went, the program said so and ended.
+std::string Timing(const program_run::Result& r) {
+  const std::string line = r.seconds_to_watch < 0
+                               ? "its line never came"
+                               : "its line came after " + std::to_string(r.seconds_to_watch) + " s";
+  return line + ", it " + (r.timed_out ? "was killed" : "ended") + " after " +
+         std::to_string(r.seconds) + " s";
+}
 
 TEST_F(ProgramMachineTest, AnXServerThatGoesAwayEndsTheProgramWithItsOwnStatus) {
   if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb not installed";
@@ -261,16 +281,21 @@ TEST_F(ProgramMachineTest, AnXServerThatGoesAwayEndsTheProgramWithItsOwnStatus) 
         const bool started = program_run::WaitForLogLine(pid, Dir(), kStarted);
         usleep(static_cast<useconds_t>(after_ms) * 1000);
         x.Kill(sig);
-        const auto r = program_run::Wait(pid, Dir(), 5);
+        // What the program controls is asserted: it says why, logs it and
+        // ends by itself with its own status. How soon is only reported: on
+        // a busy machine the process ends when the kernel runs its last
+        // thread, which may be seconds after the program's exit.
+        const std::string line =
+            "kesto: the display was lost (the connection to X server " + x.display() + " closed)";
+        const auto r = program_run::Wait(pid, Dir(), program_run::kEndCeilingSeconds, line);
         ASSERT_TRUE(started) << "status " << r.exit_code << " on " << x.display() << "\n" << r.err;
-        EXPECT_FALSE(r.timed_out) << "still running 5 s after the server went";
-        EXPECT_EQ(r.signal, 0) << "ended by signal " << r.signal;
-        EXPECT_EQ(r.exit_code, 255) << r.err;
-        EXPECT_NE(r.err.find("kesto: the display was lost (the connection to X server " +
-                             x.display() + " closed)"),
-                  std::string::npos)
-            << r.err;
-        EXPECT_NE(Log().find("ディスプレイとの接続が切れたため終了します"), std::string::npos);
+        const std::string when = Timing(r);
+        ASSERT_FALSE(r.timed_out) << "still running; " << when << "\n" << r.err;
+        EXPECT_EQ(r.signal, 0) << "ended by signal " << r.signal << "; " << when;
+        EXPECT_EQ(r.exit_code, 255) << when << "\n" << r.err;
+        EXPECT_NE(r.err.find(line), std::string::npos) << when << "\n" << r.err;
+        EXPECT_NE(Log().find("ディスプレイとの接続が切れたため終了します"), std::string::npos)
+            << when;
         ExpectSavesUnchanged();
         ++run;
       }

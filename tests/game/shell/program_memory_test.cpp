@@ -120,8 +120,10 @@ TEST(ProgramMemoryTest, UnderAnyAddressSpaceLimitItRunsOrSaysMemoryRanOutAndEnds
   for (long long mb : {256, 288, 320, 352, 384, 416, 448, 512, 1024}) {
     SCOPED_TRACE(std::to_string(mb) + " MB");
     const pid_t pid = StartLimited(program, dir.path().string(), env, mb);
-    const program_run::Result r = program_run::Wait(pid, dir.path().string(), 60);
-    EXPECT_GE(r.exit_code, 0) << "ended by a signal or still running after a minute\n" << r.err;
+    const program_run::Result r = program_run::Wait(pid, dir.path().string());
+    // A hang at one limit is enough to know.
+    ASSERT_FALSE(r.timed_out) << "still running after " << r.seconds << " s\n" << r.err;
+    EXPECT_GE(r.exit_code, 0) << "ended by signal " << r.signal << "\n" << r.err;
     if (r.exit_code == 0) {
       ++ran;
     } else {

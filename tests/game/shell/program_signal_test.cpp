@@ -69,7 +69,7 @@ TEST(ProgramSignalTest, ASignalTheParentIgnoredIsIgnoredAndPlayGoesOn) {
       usleep(1000 * 1000);
       lived_on = Running(pid);
     }
-    const auto r = program_run::Wait(pid, dir.path().string(), 60);
+    const auto r = program_run::Wait(pid, dir.path().string());
     ASSERT_TRUE(reached) << "the run never got there; status " << r.exit_code << "\n" << r.err;
     EXPECT_TRUE(ignored) << "the program took the ignored signal over";
     EXPECT_TRUE(lived_on) << "the ignored signal ended the run";
@@ -115,8 +115,9 @@ TEST(ProgramSignalTest, ASignalEndsTheRunAsClosingTheWindowDoes) {
       usleep(static_cast<useconds_t>(c.then_ms) * 1000);
       kill(pid, c.signal);
     }
-    const auto r = program_run::Wait(pid, dir.path().string(), 60);
+    const auto r = program_run::Wait(pid, dir.path().string(), program_run::kEndCeilingSeconds);
     ASSERT_TRUE(reached) << "the run never got there; status " << r.exit_code << "\n" << r.err;
+    EXPECT_FALSE(r.timed_out) << "still running " << r.seconds << " s after the signal";
     EXPECT_EQ(r.exit_code, 0) << r.err;
     ExpectOrderlyEnd(dir);
   }

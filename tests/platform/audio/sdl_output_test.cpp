@@ -1,5 +1,6 @@
 // The real output on SDL's disk driver: what the mixer renders reaches the
-// driver's file. The one test here runs in real time (a fraction of a second).
+// driver's file. The one test here runs in real time (a fraction of a second
+// on an idle machine).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -44,9 +45,12 @@ TEST(SdlOutputTest, DiskDriverReceivesTheMixedSound) {
   std::memcpy(p1, tone.data(), n1);
   b->Unlock(p1, n1, p2, n2);
   ASSERT_EQ(kOk, b->Play(0, 0, 0));
-  // The tenth of a second plays out; allow a generous real-time margin.
+  // The tenth of a second plays out on SDL's audio thread, in real time:
+  // wait for it, with a ceiling that only a stuck output reaches (a busy
+  // machine may run that thread late).
   uint32_t status = kStatusPlaying;
-  for (int i = 0; i < 300 && (status & kStatusPlaying); ++i) {
+  const Uint64 deadline = SDL_GetTicks64() + 60000;
+  while ((status & kStatusPlaying) && SDL_GetTicks64() < deadline) {
     SDL_Delay(10);
     b->GetStatus(&status);
   }
