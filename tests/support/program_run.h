@@ -177,11 +177,10 @@ inline bool Running(pid_t pid) {
          info.si_pid == 0;
 }
 
-// Waits until the log in `dir` holds `text`; false when the program ended
-// first or `max_seconds` passed.
-inline bool WaitForLogLine(pid_t pid, const std::string& dir, const std::string& text,
-                           int max_seconds = kRunCeilingSeconds) {
-  const double deadline = MonotonicSeconds() + max_seconds;
+// Waits until the log in `dir` holds `text`; false when the program ended,
+// or the run ceiling passed, without it.
+inline bool WaitForLogLine(pid_t pid, const std::string& dir, const std::string& text) {
+  const double deadline = MonotonicSeconds() + kRunCeilingSeconds;
   while (Running(pid) && MonotonicSeconds() < deadline) {
     if (ReadFile(dir + "/AppLog.txt").find(text) != std::string::npos) return true;
     usleep(20000);

@@ -224,21 +224,12 @@ class XServer {
   XServer& operator=(const XServer&) = delete;
 
   const std::string& display() const { return display_; }
-  // Ends the server and waits for it (one that outlives the ceiling is
-  // killed); a killed server leaves its lock and socket behind, which are
-  // removed.
+  // Ends the server and waits for it; a killed server leaves its lock and
+  // socket behind, which are removed.
   void Kill(int sig) {
     if (pid_ <= 0) return;
     kill(pid_, sig);
-    const double deadline = program_run::MonotonicSeconds() + program_run::kEndCeilingSeconds;
-    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
-      if (program_run::MonotonicSeconds() > deadline) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        break;
-      }
-      usleep(10000);
-    }
+    waitpid(pid_, nullptr, 0);
     pid_ = -1;
     if (!display_.empty()) {
       const std::string n = display_.substr(1);
